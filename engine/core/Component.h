@@ -1,0 +1,96 @@
+#pragma once
+// The base of everything attached to a game object. The engine calls, in this order:
+// Awake (created), OnEnable, Start (before the first Update), FixedUpdate, trigger
+// enter/exit, Update, LateUpdate, OnDisable, OnDestroy. Subscriptions are made in OnEnable
+// and undone in OnDisable.
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Collider;
+class Engine;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const { return m_gameObject->transform(); }
+    const std::string& name() const { return m_gameObject->name(); }
+    const std::string& tag() const { return m_gameObject->tag(); }
+    bool CompareTag(std::string_view t) const { return m_gameObject->CompareTag(t); }
+    std::string ToString() const override;
+
+    bool enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return m_enabled && m_gameObject->activeInHierarchy(); }
+
+    template <class T> T* GetComponent() const { return m_gameObject->GetComponent<T>(); }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        return m_gameObject->GetComponentInChildren<T>(includeInactive);
+    }
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+        return m_gameObject->GetComponentInParent<T>(includeInactive);
+    }
+
+    // Runs the routine at once until its first wait. Refused (empty handle, one error line)
+    // on a component that is not active and enabled.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+    // Calls fn once after delay seconds of scaled time (a routine: stops with the component).
+    RoutineHandle Invoke(std::function<void()> fn, float delay);
+
+    bool HasStarted() const { return m_started; }
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnTransformChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Lifecycle;
+
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_enabledCalled = false;   // OnEnable ran and OnDisable has not yet
+    bool m_started = false;
+    bool m_destroyed = false;
+};
+
+// The callbacks the engine invokes; one place so GameObject and Engine agree on the order.
+class Lifecycle {
+public:
+    static void Awake(Component& c);
+    static void Enable(Component& c);
+    static void Disable(Component& c);
+    static void Start(Component& c);
+    static void Destroy(Component& c);
+    static void FixedUpdate(Component& c) { c.FixedUpdate(); }
+    static void Update(Component& c) { c.Update(); }
+    static void LateUpdate(Component& c) { c.LateUpdate(); }
+    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+    static void TransformChanged(Component& c) { c.OnTransformChanged(); }
+};
+
+}  // namespace engine

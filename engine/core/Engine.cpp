@@ -1,0 +1,415 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/time/RoutineScheduler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+std::vector<std::function<void()>>& FirstSceneHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+PlayerLoopSystem Record(std::type_index type, Delegate<void()> update = {}) {
+    PlayerLoopSystem s;
+    s.type = type;
+    s.updateDelegate = update;
+    return s;
+}
+
+PlayerLoopSystem Phase(std::type_index type, std::vector<PlayerLoopSystem> children) {
+    PlayerLoopSystem s;
+    s.type = type;
+    s.subSystemList = std::move(children);
+    return s;
+}
+
+// Every object of a subtree, parents before children.
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (auto* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : m_config(config),
+      m_active(std::make_unique<Scene>("Untitled", -1, true)),
+      m_persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)),
+      m_routines(std::make_unique<RoutineScheduler>()),
+      m_realtimeOrigin(WallSeconds()),
+      m_previous(g_current) {
+    g_current = this;
+    BuildDefaultLoop();
+}
+
+Engine::~Engine() {
+    DestroySceneObjects(*m_active);
+    DestroySceneObjects(*m_persistent);
+    m_routines->StopEverything();
+    for (auto& t : m_realTimers) t.task.destroy();
+    m_realTimers.clear();
+    // Work still queued (event-bus operations among it) runs to completion.
+    MainThreadQueue::DrainAll();
+    m_active.reset();
+    m_persistent.reset();
+    while (!m_services.empty()) m_services.pop_back();
+    m_routines.reset();
+    g_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+GameObject& NewObject(std::string name, Transform* parent) {
+    return Engine::Current().CreateObject(std::move(name), parent);
+}
+
+// --- frame loop
+
+void Engine::BuildDefaultLoop() {
+    using namespace PlayerLoop;
+    using D = Delegate<void()>;
+    m_loop = Phase(typeid(Root), {
+        Record(typeid(TimeUpdate), D::Bind<&Engine::UpdateTime>(this)),
+        Phase(typeid(EarlyUpdate), {
+            Record(typeid(EarlyUpdate::SceneLoading), D::Bind<&Engine::ProcessSceneLoads>(this)),
+            Record(typeid(EarlyUpdate::InputEvents)),
+            Record(typeid(EarlyUpdate::RealTimeTasks), D::Bind<&Engine::RunRealTimers>(this)),
+        }),
+        Phase(typeid(FixedUpdate), {
+            Record(typeid(FixedUpdate::ScriptRunBehaviourFixedUpdate), D::Bind<&Engine::RunFixedBehaviours>(this)),
+            Record(typeid(FixedUpdate::PhysicsFixedUpdate)),
+            Record(typeid(FixedUpdate::ScriptRunDelayedFixedFrameRate), D::Bind<&Engine::ResumeFixedRoutines>(this)),
+        }),
+        Phase(typeid(Update), {
+            Record(typeid(Update::ScriptRunBehaviourUpdate),
+                   D::Lambda([this] { RunPendingStarts(); RunBehaviours(&Lifecycle::Update); }, "ScriptRunBehaviourUpdate")),
+            Record(typeid(Update::MainThreadQueueDrain), D::Free<&MainThreadQueue::Drain>()),
+            Record(typeid(Update::ScriptRunDelayedDynamicFrameRate), D::Bind<&Engine::ResumeFrameRoutines>(this)),
+        }),
+        Phase(typeid(PreLateUpdate), {Record(typeid(PreLateUpdate::DirectorUpdateAnimation))}),
+        Phase(typeid(LateUpdate), {
+            Record(typeid(LateUpdate::ScriptRunBehaviourLateUpdate),
+                   D::Lambda([this] { RunBehaviours(&Lifecycle::LateUpdate); }, "ScriptRunBehaviourLateUpdate")),
+        }),
+        Phase(typeid(PostLateUpdate), {
+            Record(typeid(PostLateUpdate::UpdateAudio)),
+            Record(typeid(PostLateUpdate::Render)),
+        }),
+        Phase(typeid(EndOfFrame), {
+            Record(typeid(EndOfFrame::DestroyObjects), D::Bind<&Engine::ProcessDestroys>(this)),
+        }),
+    });
+}
+
+void Engine::AddSystem(std::type_index phase, PlayerLoopSystem system, int index) {
+    auto* target = PlayerLoop::Find(m_loop, phase);
+    if (!target) throw std::logic_error("no frame-loop record of type " + std::string(phase.name()));
+    if (!target->subSystemList) target->subSystemList.emplace();
+    auto& list = *target->subSystemList;
+    if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
+    list.insert(list.begin() + index, std::move(system));
+}
+
+void Engine::RunSystem(const PlayerLoopSystem& system) {
+    if (system.type == typeid(PlayerLoop::FixedUpdate)) {
+        const double step = m_time.fixedDeltaTime;
+        const int maxSteps = std::max(1, static_cast<int>(m_time.maximumDeltaTime / step + 1e-6));
+        m_time.fixedAccumulator = std::min(m_time.fixedAccumulator + m_time.deltaTime, step * (maxSteps + 1));
+        for (int n = 0; n < maxSteps && m_time.fixedAccumulator + 1e-9 >= step; ++n) {
+            m_time.fixedAccumulator -= step;
+            m_time.fixedTime += step;
+            ++m_time.fixedStepCount;
+            m_time.inFixedTimeStep = true;
+            if (system.updateDelegate) system.updateDelegate();
+            if (system.subSystemList)
+                for (auto& child : *system.subSystemList) RunSystem(child);
+            m_time.inFixedTimeStep = false;
+        }
+        return;
+    }
+    if (system.updateDelegate) system.updateDelegate();
+    if (system.subSystemList)
+        for (auto& child : *system.subSystemList) RunSystem(child);
+}
+
+void Engine::Step() {
+    m_insideFrame = true;
+    // A copy: a system may hand a new tree back while this one runs.
+    PlayerLoopSystem loop = m_loop;
+    try {
+        RunSystem(loop);
+    } catch (...) {
+        m_insideFrame = false;
+        m_time.inFixedTimeStep = false;
+        throw;
+    }
+    m_insideFrame = false;
+}
+
+void Engine::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void Engine::StepSeconds(float realSeconds) {
+    double end = m_time.realtimeSinceStartup + realSeconds - 1e-9;
+    while (m_time.realtimeSinceStartup < end) Step();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void Engine::UpdateTime() {
+    double previous = m_time.realtimeSinceStartup;
+    if (m_config.realClock)
+        m_time.realtimeSinceStartup = WallSeconds() - m_realtimeOrigin;
+    else
+        m_time.realtimeSinceStartup += m_config.frameLength;
+    float unscaled = static_cast<float>(m_time.realtimeSinceStartup - previous);
+    m_time.unscaledDeltaTime = unscaled;
+    m_time.unscaledTime += unscaled;
+    m_time.deltaTime = std::min(unscaled, m_time.maximumDeltaTime) * m_time.timeScale;
+    m_time.time += m_time.deltaTime;
+    ++m_time.frameCount;
+}
+
+void Engine::RunRealTimers() {
+    if (m_realTimers.empty()) return;
+    double now = m_time.realtimeSinceStartup;
+    std::vector<RealTimer> due;
+    auto split = std::stable_partition(m_realTimers.begin(), m_realTimers.end(),
+                                       [&](const RealTimer& t) { return t.due > now + 1e-9; });
+    due.assign(split, m_realTimers.end());
+    m_realTimers.erase(split, m_realTimers.end());
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
+    for (auto& t : due) MainThreadQueue::Post([h = t.task] { h.resume(); });
+}
+
+void Engine::AddRealTimer(double dueRealtime, std::coroutine_handle<> task) {
+    m_realTimers.push_back(RealTimer{dueRealtime, task});
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(m_active->objects().size() + m_persistent->objects().size());
+    for (auto& o : m_active->objects()) out.push_back(o.get());
+    for (auto& o : m_persistent->objects()) out.push_back(o.get());
+    return out;
+}
+
+void Engine::RunPendingStarts() {
+    std::vector<Component*> pending;
+    for (auto* go : AllObjects())
+        for (auto& c : go->components())
+            if (c->m_enabledCalled && !c->m_started && !c->m_destroyed) pending.push_back(c.get());
+    for (auto* c : pending)
+        if (c->m_enabledCalled && !c->m_started && !c->m_destroyed) Lifecycle::Start(*c);
+}
+
+void Engine::RunBehaviours(void (*call)(Component&)) {
+    std::vector<Component*> targets;
+    for (auto* go : AllObjects())
+        for (auto& c : go->components()) targets.push_back(c.get());
+    for (auto* c : targets)
+        if (c->m_enabledCalled && c->m_started && !c->m_destroyed) call(*c);
+}
+
+void Engine::RunFixedBehaviours() {
+    RunPendingStarts();
+    RunBehaviours(&Lifecycle::FixedUpdate);
+}
+
+void Engine::ResumeFixedRoutines() { m_routines->ResumeFixedStep(m_time.fixedStepCount); }
+
+void Engine::ResumeFrameRoutines() { m_routines->ResumeFrame(m_time.frameCount, m_time.time); }
+
+// --- objects
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    Scene& scene = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *m_active;
+    return scene.CreateObject(std::move(name), parent);
+}
+
+void Engine::Awaken(GameObject& root) {
+    root.m_live = true;
+    root.RefreshActivation();
+}
+
+void Engine::Destroy(Object* target, float delay) {
+    if (!target) return;
+    if (dynamic_cast<Transform*>(target)) {
+        Log::Error("Destroying the transform component is not permitted; destroy its game object instead.");
+        return;
+    }
+    if (delay <= 0.0f) {
+        if (auto* go = dynamic_cast<GameObject*>(target)) {
+            std::vector<GameObject*> subtree;
+            CollectSubtree(*go, subtree);
+            for (auto* o : subtree) o->m_destroying = true;
+        }
+    }
+    m_pendingDestroys.push_back(PendingDestroy{target->Handle(), m_time.time + std::max(0.0f, delay)});
+}
+
+void Engine::ProcessDestroys() {
+    for (int round = 0; round < 64; ++round) {
+        std::vector<PendingDestroy> due;
+        auto split = std::stable_partition(m_pendingDestroys.begin(), m_pendingDestroys.end(),
+                                           [&](const PendingDestroy& d) { return d.due > m_time.time + 1e-9; });
+        due.assign(split, m_pendingDestroys.end());
+        m_pendingDestroys.erase(split, m_pendingDestroys.end());
+        if (due.empty()) return;
+        for (auto& d : due) {
+            Object* target = d.target->object;
+            if (!target) continue;
+            if (auto* go = dynamic_cast<GameObject*>(target))
+                DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(target))
+                DestroyNow(*c);
+        }
+    }
+}
+
+void Engine::DestroyNow(Component& component) {
+    if (component.m_destroyed) return;
+    Lifecycle::Destroy(component);
+    component.gameObject().RemoveComponent(component);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    for (auto* o : subtree) {
+        o->m_destroying = true;
+        handles.push_back(o->Handle());
+    }
+    // OnDisable for the whole subtree, then OnDestroy; a callback may destroy more.
+    for (auto& h : handles) {
+        auto* o = static_cast<GameObject*>(h->object);
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i)
+            if (o->m_components[i]->m_enabledCalled) Lifecycle::Disable(*o->m_components[i]);
+    }
+    for (auto& h : handles) {
+        auto* o = static_cast<GameObject*>(h->object);
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i)
+            if (!o->m_components[i]->m_destroyed) Lifecycle::Destroy(*o->m_components[i]);
+    }
+    // Free leaves first so no transform points at a freed parent.
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+        auto* o = static_cast<GameObject*>((*it)->object);
+        if (!o) continue;
+        Transform& t = o->transform();
+        if (t.m_parent) {
+            auto& siblings = t.m_parent->m_children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+            t.m_parent = nullptr;
+        }
+        for (auto* child : t.m_children) child->m_parent = nullptr;
+        t.m_children.clear();
+        Scene* scene = o->scene();
+        if (scene) scene->Extract(*o).reset();
+    }
+}
+
+void Engine::DestroySceneObjects(Scene& scene) {
+    for (auto* root : scene.GetRootGameObjects())
+        if (root->Handle()->object) DestroyNow(*root);
+    // Anything made by a callback during the teardown goes too, without callbacks.
+    while (!scene.m_objects.empty()) {
+        auto roots = scene.GetRootGameObjects();
+        if (roots.empty()) break;
+        DestroyNow(*roots.front());
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.scene() == m_persistent.get()) return;
+    if (root.scene()) m_persistent->MoveSubtreeFrom(*root.scene(), root);
+}
+
+// --- scenes
+
+void Engine::AfterFirstSceneLoad(std::function<void()> hook) { FirstSceneHooks().push_back(std::move(hook)); }
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
+        Log::Error("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
+        op->m_done = true;
+        return op;
+    }
+    m_pendingLoads.push_back(PendingLoad{buildIndex, op});
+    return op;
+}
+
+void Engine::ProcessSceneLoads() {
+    auto loads = std::move(m_pendingLoads);
+    m_pendingLoads.clear();
+    for (auto& load : loads) {
+        bool ok = LoadScene(m_buildList[static_cast<std::size_t>(load.buildIndex)], load.buildIndex);
+        load.op->m_succeeded = ok;
+        load.op->m_done = true;
+    }
+}
+
+bool Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
+        Log::Error("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
+        return false;
+    }
+    return LoadScene(m_buildList[static_cast<std::size_t>(buildIndex)], buildIndex);
+}
+
+bool Engine::LoadScene(const SceneEntry& entry, int buildIndex) {
+    auto scene = std::make_unique<Scene>(entry.name, buildIndex, false);
+    scene->SetPath(entry.path);
+    try {
+        if (entry.build) entry.build(*scene);
+    } catch (const std::exception& e) {
+        Log::Error("Scene '{}' failed to load: {}", entry.name, e.what());
+        return false;   // the unfinished scene is freed without callbacks; the old one stays
+    }
+    return ActivateScene(std::move(scene));
+}
+
+bool Engine::ActivateScene(std::unique_ptr<Scene> scene) {
+    DestroySceneObjects(*m_active);
+    m_active = std::move(scene);
+    m_active->m_live = true;
+    for (auto* root : m_active->GetRootGameObjects()) Awaken(*root);
+    if (!m_firstSceneLoaded) {
+        m_firstSceneLoaded = true;
+        for (auto& hook : FirstSceneHooks()) hook();
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// The engine: time, the frame loop, scenes, routines and the services that subsystems add
+// (physics, input, animation, audio...). One engine is current at a time; a headless engine
+// is stepped with a fixed frame length so tests and tools are deterministic.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/time/PlayerLoop.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class RoutineScheduler;
+
+// Base of engine services: one instance of each type per engine, made on first use and
+// destroyed after every scene object is gone, in reverse order of creation.
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
+struct EngineConfig {
+    float frameLength = 1.0f / 60.0f;   // headless: seconds of real time per frame
+    bool realClock = false;             // windowed: frames last as long as they take
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // --- frames
+    void Step();
+    void StepFrames(int frames);
+    void StepSeconds(float realSeconds);          // frames of frameLength until that much real time
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    void SetFrameLength(float seconds) { m_config.frameLength = seconds; }
+    float frameLength() const { return m_config.frameLength; }
+    TimeState& time() { return m_time; }
+    bool insideFrame() const { return m_insideFrame; }
+
+    // --- frame-loop tree
+    PlayerLoopSystem GetPlayerLoop() const { return m_loop; }
+    void SetPlayerLoop(PlayerLoopSystem loop) { m_loop = std::move(loop); }
+    // Adds a system as a child of the first record of type Phase (at the end by default).
+    void AddSystem(std::type_index phase, PlayerLoopSystem system, int index = -1);
+
+    // --- scenes
+    Scene& activeScene() { return *m_active; }
+    Scene& persistentScene() { return *m_persistent; }
+    int activeSceneBuildIndex() const { return m_active->buildIndex(); }
+    void SetBuildList(std::vector<SceneEntry> scenes) { m_buildList = std::move(scenes); }
+    const std::vector<SceneEntry>& buildList() const { return m_buildList; }
+    // Loads on the next frame; the operation's isDone turns true once the scene is live.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Loads at once (tools and tests; not from inside a frame). False if the load failed, in
+    // which case the previous scene is untouched.
+    bool LoadScene(int buildIndex);
+    bool LoadScene(const SceneEntry& entry, int buildIndex = -1);
+    // Runs once after the first scene of each engine has loaded (process-wide registry).
+    static void AfterFirstSceneLoad(std::function<void()> hook);
+
+    // --- objects
+    GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    void Destroy(Object* target, float delay = 0.0f);
+    void DontDestroyOnLoad(GameObject& object);
+    // Brings a subtree made in a live scene but held back (a copy being filled in) to life.
+    void Awaken(GameObject& root);
+    // Every object of the active and the persistent scene, in scene order.
+    std::vector<GameObject*> AllObjects() const;
+
+    // --- routines and tasks
+    RoutineScheduler& routines() { return *m_routines; }
+    void AddRealTimer(double dueRealtime, std::coroutine_handle<> task);
+
+    // --- services
+    template <class S> S& GetService() {
+        for (auto& [type, service] : m_services)
+            if (type == typeid(S)) return static_cast<S&>(*service);
+        auto owned = std::make_unique<S>(*this);
+        S& ref = *owned;
+        m_services.emplace_back(typeid(S), std::move(owned));
+        return ref;
+    }
+    template <class S> S* FindService() const {
+        for (auto& [type, service] : m_services)
+            if (type == typeid(S)) return static_cast<S*>(service.get());
+        return nullptr;
+    }
+
+private:
+    void BuildDefaultLoop();
+    void RunSystem(const PlayerLoopSystem& system);
+    void UpdateTime();
+    void ProcessSceneLoads();
+    void RunRealTimers();
+    void RunPendingStarts();
+    void RunFixedBehaviours();
+    void RunBehaviours(void (*call)(Component&));
+    void ResumeFixedRoutines();
+    void ResumeFrameRoutines();
+    void ProcessDestroys();
+    bool ActivateScene(std::unique_ptr<Scene> scene);
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void DestroySceneObjects(Scene& scene);
+
+    struct PendingDestroy {
+        std::shared_ptr<ObjectHandle> target;
+        double due;
+    };
+    struct PendingLoad {
+        int buildIndex;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    struct RealTimer {
+        double due;
+        std::coroutine_handle<> task;
+    };
+
+    EngineConfig m_config;
+    TimeState m_time;
+    PlayerLoopSystem m_loop;
+    std::unique_ptr<Scene> m_active;
+    std::unique_ptr<Scene> m_persistent;
+    std::vector<SceneEntry> m_buildList;
+    std::vector<PendingLoad> m_pendingLoads;
+    std::vector<PendingDestroy> m_pendingDestroys;
+    std::vector<RealTimer> m_realTimers;
+    std::unique_ptr<RoutineScheduler> m_routines;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> m_services;
+    bool m_firstSceneLoaded = false;
+    bool m_insideFrame = false;
+    double m_realtimeOrigin = 0;
+    Engine* m_previous = nullptr;
+};
+
+// Conveniences on the current engine, named as a component-based game expects them.
+inline void Destroy(Object* target, float delay = 0.0f) { Engine::Current().Destroy(target, delay); }
+inline void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+GameObject& NewObject(std::string name = "GameObject", Transform* parent = nullptr);
+
+}  // namespace engine

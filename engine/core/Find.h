@@ -1,0 +1,40 @@
+#pragma once
+// Scene-wide lookups over the active and the persistent scene, in scene order.
+#include "engine/core/Engine.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (auto* go : Engine::Current().AllObjects()) {
+        if (go->IsBeingDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (auto* t : go->GetComponents<T>()) {
+            if (includeInactive) return t;
+            if (auto* c = dynamic_cast<Component*>(t); !c || c->enabled()) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (auto* go : Engine::Current().AllObjects()) {
+        if (go->IsBeingDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (auto* t : go->GetComponents<T>()) {
+            auto* c = dynamic_cast<Component*>(t);
+            if (includeInactive || !c || c->enabled()) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+// Active objects only, as a game expects of tag and name searches.
+GameObject* FindWithTag(std::string_view tag);
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+GameObject* FindObjectByName(std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+GameObject::GameObject(std::string name, Scene* scene)
+    : m_name(std::move(name)), m_live(scene && scene->isLive()), m_scene(scene), m_transform(*this) {}
+
+GameObject::~GameObject() {
+    // Components go first, in reverse order of attachment, while the transform still exists.
+    while (!m_components.empty()) m_components.pop_back();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &m_transform; t; t = t->parent())
+        if (!t->gameObject().m_activeSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    RefreshActivation();
+}
+
+bool GameObject::IsDetached(const Component& c) { return c.m_destroyed; }
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.m_gameObject = this;
+    m_components.push_back(std::move(component));
+    if (m_live && activeInHierarchy()) {
+        Lifecycle::Awake(c);
+        if (c.m_enabled && !c.m_destroyed) Lifecycle::Enable(c);
+    }
+}
+
+void GameObject::RefreshActivation() {
+    if (!m_live) return;
+    bool active = activeInHierarchy();
+    // Index loops: a callback may add components to this object.
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component& c = *m_components[i];
+        if (c.m_destroyed) continue;
+        if (active) {
+            if (!c.m_awoken) Lifecycle::Awake(c);
+            if (c.m_enabled && !c.m_enabledCalled && !c.m_destroyed && activeInHierarchy()) Lifecycle::Enable(c);
+        } else if (c.m_enabledCalled) {
+            Lifecycle::Disable(c);
+        }
+    }
+    auto children = m_transform.children();   // copy: callbacks may re-parent
+    for (auto* child : children) {
+        GameObject& go = child->gameObject();
+        go.m_live = true;
+        go.RefreshActivation();
+    }
+}
+
+void GameObject::RemoveComponent(Component& c) {
+    auto it = std::find_if(m_components.begin(), m_components.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != m_components.end()) m_components.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::map<int, Log::Sink> sinks;
+    int next = 1;
+    bool console = true;
+    LogType consoleMinimum = LogType::Info;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+const char* ToString(LogType type) {
+    switch (type) {
+        case LogType::Info: return "info";
+        case LogType::Warning: return "warning";
+        case LogType::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogType type, std::string_view text) {
+    LogEntry entry{type, std::string(text)};
+    std::vector<Sink> sinks;
+    bool console = false;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        console = s.console && static_cast<int>(type) >= static_cast<int>(s.consoleMinimum);
+    }
+    if (console) {
+        std::FILE* out = type == LogType::Info ? stdout : stderr;
+        if (type == LogType::Info)
+            std::fprintf(out, "%s\n", entry.text.c_str());
+        else
+            std::fprintf(out, "%s: %s\n", ToString(type), entry.text.c_str());
+        std::fflush(out);
+    }
+    for (auto& sink : sinks) sink(entry);
+}
+
+int Log::AddSink(Sink sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    int id = s.next++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(id);
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.console = enabled;
+}
+
+void Log::SetConsoleMinimum(LogType type) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleMinimum = type;
+}
+
+LogCapture::LogCapture() {
+    m_sink = Log::AddSink([this](const LogEntry& e) {
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back(e);
+    });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(m_sink); }
+
+std::vector<LogEntry> LogCapture::Entries() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+std::vector<std::string> LogCapture::Lines(LogType type) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (auto& e : m_entries)
+        if (e.type == type) out.push_back(e.text);
+    return out;
+}
+
+int LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (auto& e : m_entries) n += e.text == text;
+    return n;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+    std::lock_guard lock(m_mutex);
+    for (auto& e : m_entries)
+        if (e.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+int LogCapture::CountType(LogType type) const {
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (auto& e : m_entries) n += e.type == type;
+    return n;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// The engine log: informational, warning and error lines. Sinks see every line; the console
+// sink is on unless a test or tool turns it off.
+#include <fmt/format.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Info, Warning, Error };
+const char* ToString(LogType type);
+
+struct LogEntry {
+    LogType type;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogEntry&)>;
+
+    static void Info(std::string_view text) { Write(LogType::Info, text); }
+    static void Warning(std::string_view text) { Write(LogType::Warning, text); }
+    static void Error(std::string_view text) { Write(LogType::Error, text); }
+    static void Write(LogType type, std::string_view text);
+
+    template <class... A>
+    static void Info(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Warning(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Error(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
+
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+    static void SetConsoleEnabled(bool enabled);
+    static void SetConsoleMinimum(LogType type);
+};
+
+// Collects every line written while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogEntry> Entries() const;
+    std::vector<std::string> Lines(LogType type) const;
+    int Count(std::string_view text) const;             // lines exactly equal to text
+    bool Contains(std::string_view fragment) const;     // any line containing fragment
+    int CountType(LogType type) const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<LogEntry> m_entries;
+    int m_sink;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// A scene owns its game objects. The engine keeps the active scene and the persistent scene
+// (objects marked to survive loads).
+#include "engine/core/GameObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex, bool live);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    const std::string& path() const { return m_path; }
+    void SetPath(std::string path) { m_path = std::move(path); }
+    int buildIndex() const { return m_buildIndex; }
+    // Objects of a live scene are brought to life as they are made; a scene being loaded is
+    // not live until every object in it exists.
+    bool isLive() const { return m_live; }
+
+    GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    std::size_t rootCount() const;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    std::unique_ptr<GameObject> Extract(GameObject& object);
+    void Adopt(std::unique_ptr<GameObject> object);
+    void MoveSubtreeFrom(Scene& from, GameObject& root);
+
+    std::string m_name;
+    std::string m_path;
+    int m_buildIndex;
+    bool m_live;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+};
+
+// One entry of the build list: a scene is identified at run time by its index here.
+struct SceneEntry {
+    std::string name;
+    std::string path;
+    std::function<void(Scene&)> build;   // creates the objects; may throw to fail the load
+};
+
+class AsyncOperation {
+public:
+    bool isDone() const { return m_done; }
+    bool succeeded() const { return m_succeeded; }
+    float progress() const { return m_done ? 1.0f : 0.0f; }
+
+private:
+    friend class Engine;
+    bool m_done = false;
+    bool m_succeeded = false;
+};
+
+}  // namespace engine
