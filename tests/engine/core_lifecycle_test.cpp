@@ -1,0 +1,203 @@
+#include "core_util.h"
+
+#include "engine/core/Find.h"
+
+using namespace engine;
+
+namespace {
+
+class Probe : public Component {
+public:
+    Probe(Journal& j, std::string id) : m_journal(j), m_id(std::move(id)) {}
+    int updates = 0;
+    int fixedUpdates = 0;
+
+protected:
+    void Awake() override { m_journal.Add(m_id + ".Awake"); }
+    void OnEnable() override { m_journal.Add(m_id + ".OnEnable"); }
+    void Start() override { m_journal.Add(m_id + ".Start"); }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void Update() override {
+        if (updates++ == 0) m_journal.Add(m_id + ".Update");
+    }
+    void OnDisable() override { m_journal.Add(m_id + ".OnDisable"); }
+    void OnDestroy() override { m_journal.Add(m_id + ".OnDestroy"); }
+
+private:
+    Journal& m_journal;
+    std::string m_id;
+};
+
+// Makes another object from its own Update.
+class Spawner : public Component {
+public:
+    Spawner(Journal& j) : m_journal(j) {}
+
+protected:
+    void Update() override {
+        if (m_done) return;
+        m_done = true;
+        NewObject("spawned").AddComponent<Probe>(m_journal, "S");
+        m_journal.Add("spawned");
+    }
+
+private:
+    Journal& m_journal;
+    bool m_done = false;
+};
+
+}  // namespace
+
+TEST_F(CoreTest, SceneLoadCallsAwakeEnableForAllThenStartBeforeFirstUpdate) {
+    engine.SetBuildList({SceneEntry{"Level", "", [&](Scene& s) {
+        s.CreateObject("a").AddComponent<Probe>(j, "A");
+        // A scene being built is not live: nothing is called until every object exists.
+        j.Add("built");
+        s.CreateObject("b").AddComponent<Probe>(j, "B");
+    }}});
+    auto op = engine.LoadSceneAsync(0);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_TRUE(j.lines.empty());
+    engine.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->succeeded());
+    EXPECT_EQ(engine.activeSceneBuildIndex(), 0);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"built", "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+                                                 "A.Start", "B.Start", "A.Update", "B.Update"}));
+}
+
+TEST_F(CoreTest, ObjectCreatedMidFrameIsAwakeAtOnceAndStartsBeforeItsFirstUpdate) {
+    engine.CreateObject("spawner").AddComponent<Spawner>(j);
+    engine.Step();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"S.Awake", "S.OnEnable", "spawned"}));
+    engine.Step();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"S.Awake", "S.OnEnable", "spawned", "S.Start", "S.Update"}));
+}
+
+TEST_F(CoreTest, DeactivationDisablesChildrenAndInactiveObjectsAwakeOnlyWhenActivated) {
+    auto& parent = engine.CreateObject("parent");
+    auto& child = engine.CreateObject("child", &parent.transform());
+    parent.SetActive(false);
+    child.AddComponent<Probe>(j, "C");
+    EXPECT_TRUE(j.lines.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"C.Awake", "C.OnEnable"}));
+    parent.SetActive(false);
+    EXPECT_EQ(j.lines.back(), "C.OnDisable");
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+}
+
+TEST_F(CoreTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesReferences) {
+    auto& go = engine.CreateObject("doomed");
+    auto& probe = go.AddComponent<Probe>(j, "D");
+    auto& child = engine.CreateObject("child", &go.transform());
+    Ref<GameObject> ref(&go);
+    Ref<Probe> probeRef(&probe);
+    Ref<GameObject> childRef(&child);
+    engine.Destroy(&go);
+    EXPECT_TRUE(ref);   // still there until the frame ends
+    EXPECT_TRUE(go.IsBeingDestroyed());
+    engine.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(probeRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(ref.IsSet());
+    EXPECT_EQ(j.lines.back(), "D.OnDestroy");
+    EXPECT_EQ(j.lines[j.lines.size() - 2], "D.OnDisable");
+}
+
+TEST_F(CoreTest, DelayedDestroyWaitsScaledTime) {
+    auto& go = engine.CreateObject("later");
+    Ref<GameObject> ref(&go);
+    Time::SetTimeScale(2.0f);
+    engine.Destroy(&go, 1.0f);
+    engine.StepSeconds(0.45f);   // 0.9 s of game time
+    EXPECT_TRUE(ref);
+    engine.StepSeconds(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(CoreTest, DestroyingAComponentLeavesItsObject) {
+    auto& go = engine.CreateObject("host");
+    auto& probe = go.AddComponent<Probe>(j, "P");
+    engine.Destroy(&probe);
+    engine.Step();
+    EXPECT_EQ(go.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(j.lines.back(), "P.OnDestroy");
+}
+
+TEST_F(CoreTest, DisabledComponentGetsNoUpdate) {
+    auto& probe = engine.CreateObject("p").AddComponent<Probe>(j, "P");
+    engine.Step();
+    probe.SetEnabled(false);
+    engine.StepFrames(3);
+    EXPECT_EQ(probe.updates, 1);
+    EXPECT_EQ(j.lines.back(), "P.OnDisable");
+}
+
+TEST_F(CoreTest, PersistentObjectsSurviveSceneLoads) {
+    engine.SetBuildList({SceneEntry{"A", "", [](Scene& s) { s.CreateObject("inA"); }},
+                         SceneEntry{"B", "", [](Scene& s) { s.CreateObject("inB"); }}});
+    ASSERT_TRUE(engine.LoadScene(0));
+    auto& keeper = engine.CreateObject("keeper");
+    engine.CreateObject("keeperChild", &keeper.transform());
+    engine.DontDestroyOnLoad(keeper);
+    Ref<GameObject> inA(FindObjectByName("inA"));
+    ASSERT_TRUE(engine.LoadScene(1));
+    EXPECT_FALSE(inA);
+    EXPECT_NE(FindObjectByName("keeper"), nullptr);
+    EXPECT_NE(FindObjectByName("keeperChild"), nullptr);
+    EXPECT_NE(FindObjectByName("inB"), nullptr);
+    EXPECT_EQ(engine.activeSceneBuildIndex(), 1);
+}
+
+TEST_F(CoreTest, FailedSceneLoadKeepsThePreviousScene) {
+    engine.SetBuildList({SceneEntry{"Good", "", [](Scene& s) { s.CreateObject("good"); }},
+                         SceneEntry{"Bad", "", [](Scene& s) {
+                             s.CreateObject("half");
+                             throw std::runtime_error("bad.json: object 3: unknown component 'Nope'");
+                         }}});
+    ASSERT_TRUE(engine.LoadScene(0));
+    auto op = engine.LoadSceneAsync(1);
+    engine.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->succeeded());
+    EXPECT_EQ(engine.activeSceneBuildIndex(), 0);
+    EXPECT_NE(FindObjectByName("good"), nullptr);
+    EXPECT_EQ(FindObjectByName("half"), nullptr);
+    EXPECT_TRUE(log.Contains("unknown component 'Nope'"));
+}
+
+TEST_F(CoreTest, LookupsByTypeTagAndHierarchy) {
+    auto& root = engine.CreateObject("root");
+    auto& mid = engine.CreateObject("mid", &root.transform());
+    auto& leaf = engine.CreateObject("leaf", &mid.transform());
+    auto& probe = leaf.AddComponent<Probe>(j, "L");
+    mid.SetTag("Player");
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &probe);
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &probe);
+    EXPECT_EQ(FindWithTag("Player"), &mid);
+    EXPECT_EQ(FindObjectOfType<Probe>(), &probe);
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(true), &probe);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Probe>(true), &probe);
+    EXPECT_EQ(FindWithTag("Player"), nullptr);
+    EXPECT_EQ(root.transform().Find("mid/leaf"), &leaf.transform());
+}
+
+TEST_F(CoreTest, FirstSceneHookRunsOnceAfterTheSceneIsAwake) {
+    static int calls = 0;
+    static bool sawObject = false;
+    Engine::AfterFirstSceneLoad([] {
+        ++calls;
+        sawObject = FindObjectByName("x") != nullptr;
+    });
+    engine.SetBuildList({SceneEntry{"A", "", [](Scene& s) { s.CreateObject("x"); }}});
+    engine.LoadScene(0);
+    engine.LoadScene(0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(sawObject);
+}
