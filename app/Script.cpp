@@ -1,0 +1,94 @@
+#include "app/Script.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+float Number(std::string_view word, std::string_view file, int line) {
+    float value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        throw ScriptError(fmt::format("{}:{}: '{}' is not a number", file, line, word));
+    return value;
+}
+
+}  // namespace
+
+std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
+    std::vector<Command> commands;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        auto words = Words(line);
+        if (words.empty() || words[0].front() == '#') continue;
+        auto expect = [&](std::size_t args, std::string_view usage) {
+            if (words.size() != args + 1)
+                throw ScriptError(fmt::format("{}:{}: expected '{}'", file, lineNo, usage));
+        };
+        Command c{CommandKind::Quit};
+        c.line = lineNo;
+        std::string_view verb = words[0];
+        if (verb == "swipe") {
+            expect(2, "swipe DX DY");
+            c.kind = CommandKind::Swipe;
+            c.x = Number(words[1], file, lineNo);
+            c.y = Number(words[2], file, lineNo);
+        } else if (verb == "tap") {
+            expect(2, "tap X Y");
+            c.kind = CommandKind::Tap;
+            c.x = Number(words[1], file, lineNo);
+            c.y = Number(words[2], file, lineNo);
+        } else if (verb == "wait") {
+            expect(1, "wait SECONDS");
+            c.kind = CommandKind::Wait;
+            c.x = Number(words[1], file, lineNo);
+            if (c.x < 0) throw ScriptError(fmt::format("{}:{}: wait needs a time of 0 or more", file, lineNo));
+        } else if (verb == "settle") {
+            if (words.size() > 2) throw ScriptError(fmt::format("{}:{}: expected 'settle [MAX]'", file, lineNo));
+            c.kind = CommandKind::Settle;
+            c.x = words.size() == 2 ? Number(words[1], file, lineNo) : 30.0f;
+            if (c.x <= 0) throw ScriptError(fmt::format("{}:{}: settle needs a positive time-out", file, lineNo));
+        } else if (verb == "quit") {
+            expect(0, "quit");
+            c.kind = CommandKind::Quit;
+        } else {
+            throw ScriptError(fmt::format("{}:{}: unknown command '{}'", file, lineNo, verb));
+        }
+        commands.push_back(c);
+        if (end == text.size()) break;
+    }
+    return commands;
+}
+
+std::vector<Command> LoadScript(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(fmt::format("{}: cannot open input script", path.string()));
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return ParseScript(buffer.str(), path.string());
+}
+
+}  // namespace app
