@@ -373,14 +373,21 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
 void Engine::ProcessSceneLoads() {
     auto loads = std::move(m_pendingLoads);
     m_pendingLoads.clear();
+    m_processingLoads = true;
     for (auto& load : loads) {
         bool ok = LoadScene(m_buildList[static_cast<std::size_t>(load.buildIndex)], load.buildIndex);
         load.op->m_succeeded = ok;
         load.op->m_done = true;
     }
+    m_processingLoads = false;
 }
 
 bool Engine::LoadScene(int buildIndex) {
+    if (m_insideFrame && !m_processingLoads) {
+        // Freeing the scene under a running Update would pull objects from under the loop.
+        LoadSceneAsync(buildIndex);
+        return true;
+    }
     if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
         Log::Error("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
         return false;

@@ -66,8 +66,8 @@ public:
     const std::vector<SceneEntry>& buildList() const { return m_buildList; }
     // Loads on the next frame; the operation's isDone turns true once the scene is live.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Loads at once (tools and tests; not from inside a frame). False if the load failed, in
-    // which case the previous scene is untouched.
+    // Loads at once (tools and tests). False if the load failed, in which case the previous
+    // scene is untouched. Called from inside a frame it becomes LoadSceneAsync.
     bool LoadScene(int buildIndex);
     bool LoadScene(const SceneEntry& entry, int buildIndex = -1);
     // Runs once after the first scene of each engine has loaded (process-wide registry).
@@ -144,6 +144,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> m_services;
     bool m_firstSceneLoaded = false;
     bool m_insideFrame = false;
+    bool m_processingLoads = false;
     double m_realtimeOrigin = 0;
     Engine* m_previous = nullptr;
 };
