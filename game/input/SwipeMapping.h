@@ -1,0 +1,18 @@
+#pragma once
+// Which grid direction a screen drag asks for, by the face of its tile the hero stands on.
+//
+// The follow camera looks down from above the south-east, so on a top face screen up-right
+// runs along world +z, down-right along +x, up-left along -x and down-left along -z: only
+// diagonal drags count there. On a wall, straight up and down climb that wall and straight
+// left and right move along it, so straight drags count as well.
+#include "game/grid/InputDirections.h"
+
+#include <glm/vec2.hpp>
+
+#include <optional>
+
+// delta = release position - press position, in screen pixels (y up). A drag shorter than
+// the threshold is a tap and is never passed here. No direction: std::nullopt.
+// An orientation outside the enum throws engine::ArgumentOutOfRange.
+std::optional<InputDirections> SwipeToDirection(glm::vec2 delta, EntityOrientation orientation,
+                                                float threshold);
