@@ -1,0 +1,36 @@
+#pragma once
+// Command line of the quenvale executable.
+//   quenvale                                   the game in a window (a headless demo without a display)
+//   quenvale --scene FILE [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen]
+//   quenvale run --headless --scene FILE [--input SCRIPT] [--trace]
+//   quenvale export-sounds DIR
+//   quenvale validate LEVEL
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { Window, Headless, ExportSounds, Validate, Help };
+
+struct Options {
+    Mode mode = Mode::Window;
+    std::string scene;        // scene file or level source, relative to content/ or a path
+    std::string input;        // input script
+    std::string screenshot;   // PNG to write after the script, then exit
+    std::string target;       // export-sounds folder / validate level
+    bool trace = false;
+    bool vsync = true;
+    bool fullscreen = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Options ParseCommandLine(const std::vector<std::string>& args);   // args without argv[0]
+const char* UsageText();
+
+}  // namespace app
