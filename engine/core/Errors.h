@@ -11,6 +11,9 @@ public:
         : std::out_of_range("Specified argument was out of the range of valid values. (Parameter '" +
                             parameter + "')"),
           m_parameter(parameter) {}
+    // With a message of its own: "message (Parameter 'name')".
+    ArgumentOutOfRange(const std::string& parameter, const std::string& message)
+        : std::out_of_range(message + " (Parameter '" + parameter + "')"), m_parameter(parameter) {}
     const std::string& ParamName() const { return m_parameter; }
 
 private:
