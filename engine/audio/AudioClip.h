@@ -1,0 +1,37 @@
+#pragma once
+// A mono PCM sound held in memory. Samples are floats in [-1, 1]; clips made from 16-bit data
+// are converted once, so every consumer (mixer, device, WAV writer) reads one format.
+#include "engine/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip final : public Object {
+public:
+    AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    AudioClip(std::string name, int sampleRate, std::span<const std::int16_t> samples);
+
+    const std::string& name() const { return m_name; }
+    std::string ToString() const override { return m_name; }
+    int frequency() const { return m_sampleRate; }
+    int samples() const { return static_cast<int>(m_data.size()); }
+    int channels() const { return 1; }
+    // Seconds at pitch 1.
+    float length() const;
+    const std::vector<float>& data() const { return m_data; }
+    std::vector<std::int16_t> ToInt16() const;
+
+private:
+    std::string m_name;
+    int m_sampleRate;
+    std::vector<float> m_data;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+}  // namespace engine

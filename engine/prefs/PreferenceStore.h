@@ -1,0 +1,54 @@
+#pragma once
+// Floats, integers and text by key, kept in a JSON file in the user's configuration folder.
+// Saving writes a temporary file beside the real one and renames it over, so a crash mid-save
+// leaves the previous file. A file that cannot be read or parsed is moved aside (never
+// overwritten) and the store starts empty, with one warning line.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    // Reads the file now; a missing file is an empty store.
+    explicit PreferenceStore(std::filesystem::path file);
+    // $XDG_CONFIG_HOME/quenvale/preferences.json, or ~/.config/quenvale/preferences.json.
+    static std::filesystem::path DefaultPath();
+
+    // The store the game reads and writes; made at DefaultPath() on first use.
+    static PreferenceStore& Current();
+    // Replaces it (tests and tools point it at a file of their own).
+    static void SetCurrent(std::unique_ptr<PreferenceStore> store);
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    // A key holds one kind of value; reading it as another kind gives the default.
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string defaultValue = {}) const;
+    void SetFloat(std::string_view key, float value);
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // False, with one error line naming the file, when it could not be written; the file on
+    // disk is then the one from before.
+    bool Save();
+
+private:
+    using Value = std::variant<float, int, std::string>;
+    template <class T> const T* Find(std::string_view key) const;
+    void Load();
+    void SetAside(const std::string& reason);
+
+    std::filesystem::path m_path;
+    std::map<std::string, Value, std::less<>> m_values;
+};
+
+}  // namespace engine
