@@ -1,0 +1,69 @@
+// The cell grid under the queries: listing, moving and removing colliders.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+const glm::vec3 kX(1, 0, 0);
+
+ColliderId HitBy(PhysicsWorld& w, glm::vec3 origin, glm::vec3 dir, float length) {
+    auto hit = w.Raycast(origin, dir, length);
+    return hit ? hit->collider : ColliderId{};
+}
+
+}  // namespace
+
+TEST(PhysicsBroadphase, ATileOnWholeNumbersTakesOneCell) {
+    PhysicsWorld world;
+    for (int x = 0; x < 10; ++x)
+        for (int z = 0; z < 10; ++z) world.Add({BoxShape{{x, 0, z}}});
+    EXPECT_EQ(world.grid().cellCount(), 100u);
+    // With a coarser grid several tiles share a cell.
+    PhysicsWorld coarse(2.0f);
+    for (int x = 0; x < 10; ++x) coarse.Add({BoxShape{{x, 0, 0}}});
+    EXPECT_LE(coarse.grid().cellCount(), 10u);
+}
+
+TEST(PhysicsBroadphase, MovedColliderIsFoundOnlyWhereItIsNow) {
+    PhysicsWorld world;
+    ColliderId platform = world.Add({BoxShape{{1, 0, 0}}});
+    // A small move inside the same cell, then a move across cells, then far away.
+    for (glm::vec3 at : {glm::vec3(1.2f, 0, 0), glm::vec3(1.7f, 0.3f, 0), glm::vec3(40, 0, 7)}) {
+        world.SetShape(platform, BoxShape{at});
+        SCOPED_TRACE(at.x);
+        EXPECT_EQ(HitBy(world, at - glm::vec3(2, 0, 0), kX, 3.0f), platform);
+    }
+    EXPECT_EQ(HitBy(world, {-1, 0, 0}, kX, 5.0f), ColliderId{});
+    EXPECT_EQ(HitBy(world, {1.7f, 5, 0}, {0, -1, 0}, 10.0f), ColliderId{});
+    // Growing it past the size listed per cell, and back.
+    world.SetShape(platform, BoxShape{{40, 0, 7}, {20, 0.5f, 20}});
+    EXPECT_EQ(HitBy(world, {25, 5, 0}, {0, -1, 0}, 10.0f), platform);
+    world.SetShape(platform, BoxShape{{3, 0, 0}});
+    EXPECT_EQ(HitBy(world, {25, 5, 0}, {0, -1, 0}, 10.0f), ColliderId{});
+    EXPECT_EQ(HitBy(world, {0, 0, 0}, kX, 5.0f), platform);
+}
+
+TEST(PhysicsBroadphase, RemovedColliderIsGoneAndItsIdStaysDead) {
+    PhysicsWorld world;
+    ColliderId a = world.Add({BoxShape{{1, 0, 0}}});
+    ColliderId big = world.Add({BoxShape{{0, -5, 0}, {50, 0.5f, 50}}});
+    world.Remove(a);
+    world.Remove(big);
+    EXPECT_FALSE(world.IsValid(a));
+    EXPECT_EQ(world.colliderCount(), 0u);
+    EXPECT_EQ(HitBy(world, {0, 0, 0}, kX, 5.0f), ColliderId{});
+    EXPECT_EQ(HitBy(world, {0, 0, 0}, {0, -1, 0}, 10.0f), ColliderId{});
+
+    // The slot is reused under a new generation: the old id moves nothing.
+    ColliderId b = world.Add({BoxShape{{2, 0, 0}}});
+    EXPECT_EQ(b.index, big.index);
+    EXPECT_NE(b, big);
+    world.SetShape(big, BoxShape{{9, 9, 9}});
+    world.Remove(big);
+    EXPECT_TRUE(world.IsValid(b));
+    EXPECT_EQ(HitBy(world, {0, 0, 0}, kX, 5.0f), b);
+    EXPECT_THROW(world.Get(a), std::out_of_range);
+}
