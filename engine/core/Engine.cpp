@@ -259,6 +259,10 @@ void Engine::Awaken(GameObject& root) {
     root.RefreshActivation();
 }
 
+void Engine::MoveToActiveScene(GameObject& root) {
+    if (root.scene() && root.scene() != m_active.get()) m_active->MoveSubtreeFrom(*root.scene(), root);
+}
+
 void Engine::Destroy(Object* target, float delay) {
     if (!target) return;
     if (dynamic_cast<Transform*>(target)) {

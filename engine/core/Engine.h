@@ -79,6 +79,9 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     // Brings a subtree made in a live scene but held back (a copy being filled in) to life.
     void Awaken(GameObject& root);
+    // Moves a root object and its subtree out of a scene that is not live (a copy built aside)
+    // into the active scene, still held back until Awaken.
+    void MoveToActiveScene(GameObject& root);
     // Every object of the active and the persistent scene, in scene order.
     std::vector<GameObject*> AllObjects() const;
 

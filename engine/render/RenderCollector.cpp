@@ -1,0 +1,55 @@
+#include "engine/render/RenderCollector.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/ShadowCaster.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+glm::mat4 PartMatrix(const MeshPart& part) {
+    return glm::translate(glm::mat4(1.0f), part.offset) * glm::mat4_cast(part.rotation) *
+           glm::scale(glm::mat4(1.0f), part.scale);
+}
+
+}  // namespace
+
+void RenderCollector::Collect(Engine& engine, RenderList& out) {
+    RenderWorld& world = engine.GetService<RenderWorld>();
+    out.items.clear();
+    out.shadows.clear();
+
+    for (MeshRenderer* r : world.renderers()) {
+        const Material& material = r->drawnMaterial();
+        if (r->isStatic() && (&material != r->m_seenMaterial || material.version() != r->m_seenVersion)) {
+            // A tint or keyword change on a static renderer invalidates the backend's batch.
+            r->m_seenMaterial = &material;
+            r->m_seenVersion = material.version();
+            world.StaticChanged();
+        }
+        const glm::mat4& model = r->localToWorld();
+        glm::vec4 color = material.color();
+        glm::vec3 emission = material.emission();
+        if (r->parts().empty()) {
+            out.items.push_back(DrawItem{r->mesh(), model, color, emission, r->isStatic()});
+            continue;
+        }
+        for (const MeshPart& part : r->parts())
+            out.items.push_back(DrawItem{part.mesh, model * PartMatrix(part), part.color * color, emission, r->isStatic()});
+    }
+    out.staticVersion = world.staticVersion();
+
+    for (ShadowCaster* caster : world.shadowCasters()) out.shadows.push_back(caster->blob());
+
+    const Camera* camera = Camera::main();
+    if (!camera && !world.cameras().empty()) camera = world.cameras().front();
+    if (camera) {
+        out.camera = camera->view();
+        out.clearColor = camera->backgroundColor();
+    }
+}
+
+}  // namespace engine
