@@ -108,6 +108,11 @@ const ColliderDesc& PhysicsWorld::Get(ColliderId id) const {
     return m_records[id.index].desc;
 }
 
+std::size_t PhysicsWorld::MemoryBytes() const {
+    return m_records.capacity() * sizeof(Record) + m_freeRecords.capacity() * sizeof(std::uint32_t) +
+           m_grid.MemoryBytes();
+}
+
 PhysicsWorld::Record* PhysicsWorld::Find(ColliderId id) { return IsValid(id) ? &m_records[id.index] : nullptr; }
 
 void PhysicsWorld::Link(std::uint32_t index) {

@@ -84,6 +84,7 @@ public:
     const ColliderDesc& Get(ColliderId id) const;   // id must be valid
     std::size_t colliderCount() const { return m_count; }
     const CellGrid& grid() const { return m_grid; }
+    std::size_t MemoryBytes() const;   // records and cells
 
     bool queriesHitTriggers = true;
 

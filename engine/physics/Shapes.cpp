@@ -25,8 +25,9 @@ glm::vec3 ClosestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
     return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
 }
 
-float BoxSignedDistance(const BoxShape& box, glm::vec3 p) {
-    glm::vec3 q = glm::abs(glm::conjugate(box.rotation) * (p - box.center)) - box.halfExtents;
+// p in the box's own frame.
+float BoxSignedDistance(glm::vec3 p, glm::vec3 halfExtents) {
+    glm::vec3 q = glm::abs(p) - halfExtents;
     return glm::length(glm::max(q, glm::vec3(0.0f))) + std::min(glm::compMax(q), 0.0f);
 }
 
@@ -177,7 +178,9 @@ Bounds ShapeBounds(const Shape& shape) {
 
 float SignedDistance(const Shape& shape, glm::vec3 p) {
     return std::visit(Overloaded{
-                          [&](const BoxShape& s) { return BoxSignedDistance(s, p); },
+                          [&](const BoxShape& s) {
+                              return BoxSignedDistance(glm::conjugate(s.rotation) * (p - s.center), s.halfExtents);
+                          },
                           [&](const SphereShape& s) { return glm::length(p - s.center) - s.radius; },
                           [&](const CapsuleShape& s) { return glm::length(p - ClosestOnSegment(s.a, s.b, p)) - s.radius; },
                       },
@@ -185,20 +188,24 @@ float SignedDistance(const Shape& shape, glm::vec3 p) {
 }
 
 std::optional<CastResult> Cast(const Shape& shape, glm::vec3 origin, glm::vec3 dir, float maxDistance, float inflate) {
-    if (maxDistance < 0.0f || SignedDistance(shape, origin) < inflate) return std::nullopt;
+    if (maxDistance < 0.0f) return std::nullopt;
     return std::visit(Overloaded{
                           [&](const BoxShape& s) -> std::optional<CastResult> {
                               glm::quat inv = glm::conjugate(s.rotation);
                               glm::vec3 o = inv * (origin - s.center), d = inv * dir;
+                              if (BoxSignedDistance(o, s.halfExtents) < inflate) return std::nullopt;
                               auto hit = inflate > 0.0f ? RoundedBoxEntry(o, d, s.halfExtents, inflate, maxDistance)
                                                         : SlabEntry(o, d, s.halfExtents, maxDistance);
                               if (hit) hit->normal = glm::normalize(s.rotation * hit->normal);
                               return hit;
                           },
-                          [&](const SphereShape& s) {
+                          [&](const SphereShape& s) -> std::optional<CastResult> {
+                              if (glm::length(origin - s.center) < s.radius + inflate) return std::nullopt;
                               return SphereEntry(origin, dir, s.center, s.radius + inflate, maxDistance);
                           },
-                          [&](const CapsuleShape& s) {
+                          [&](const CapsuleShape& s) -> std::optional<CastResult> {
+                              if (glm::length(origin - ClosestOnSegment(s.a, s.b, origin)) < s.radius + inflate)
+                                  return std::nullopt;
                               return CapsuleEntry(origin, dir, s.a, s.b, s.radius + inflate, maxDistance);
                           },
                       },
