@@ -1,6 +1,7 @@
 #include "game/grid/GridGeometry.h"
 
 #include "engine/core/Errors.h"
+#include "game/grid/DirectionNames.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -17,13 +18,11 @@ bool IsValid(EntityOrientation o) {
 }
 
 const char* Name(InputDirections d) {
-    static const char* names[] = {"East", "North", "West", "South"};
-    return IsValid(d) ? names[static_cast<int>(d)] : "?";
+    return IsValid(d) ? engine::EnumNames<InputDirections>::values[static_cast<int>(d)].second.data() : "?";
 }
 
 const char* Name(EntityOrientation o) {
-    static const char* names[] = {"OnTile", "EastOfTile", "SouthOfTile"};
-    return IsValid(o) ? names[static_cast<int>(o)] : "?";
+    return IsValid(o) ? engine::EnumNames<EntityOrientation>::values[static_cast<int>(o)].second.data() : "?";
 }
 
 InputDirections Reverse(InputDirections d, const char* parameter) {

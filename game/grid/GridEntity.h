@@ -1,0 +1,68 @@
+#pragma once
+// Puts a scene object (the hero, a demon) on a tile and moves it one grid step at a time:
+// walking to a neighbour on the same face, mounting the side of a tile one up and ahead,
+// climbing up onto or down from its own tile's top, and dismounting onto the tile below and
+// beside. Neighbours are found with rays against the "Tiles" layer; a step needs both faces'
+// permission. The entity is placed and turned at once; its IMovable animates.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/grid/DirectionNames.h"
+#include "game/grid/GridGeometry.h"
+#include "game/grid/IMovable.h"
+#include "game/grid/InputDirections.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+
+class Tile;
+
+class GridEntity : public engine::Component {
+public:
+    static constexpr float tileSize = GridGeometry::tileSize;
+    static constexpr int tileLayerMask = GridGeometry::tileLayerMask;
+
+    // At most one step; true if the entity moved (lists, place, heading and orientation are
+    // updated and the presentation has been told by then).
+    bool WalkInDirection(InputDirections inputDirection);
+    // The direction the entity faces relative to its tile.
+    InputDirections GetForwardDirection() const;
+    glm::vec3 GetRayDirection(InputDirections inputDirections) const;
+    static InputDirections ReverseDirection(InputDirections inputDirection);
+
+    Tile* CurrentTile() const { return myCurrentTileInfo.get(); }
+    engine::GameObject* CurrentTileObject() const { return myCurrentTile.get(); }
+    EntityOrientation CurrentOrientation() const { return myOrientation; }
+
+    template <class F>
+    void Fields(F& f) {
+        f("myOrientation", myOrientation);
+    }
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    bool Mount(InputDirections inputDirection);
+    bool Dismount(InputDirections inputDirection);
+    bool ClimbUp(InputDirections inputDirection);
+    bool ClimbDown(InputDirections inputDirection);
+    void UpdatePlayerPosition();
+    void UpdateRotation(InputDirections inputDirections);
+
+    // Leaves the current tile's list and stands on t (parented to it unless it is cracked).
+    void ArriveAt(Tile& t);
+    void LeaveCurrentTile();
+    // The Tile of what a ray against the tile layer hits first: nullopt when nothing is hit,
+    // nullptr when the hit object is gone or is not a tile (a floor turned into a hole).
+    static std::optional<Tile*> CastForTile(glm::vec3 origin, glm::vec3 direction, float length);
+    IMovable::MovingContext Context(EntityOrientation o, InputDirections d) { return {o, d, this}; }
+    IMovable* Movable() const { return m_IMovable.get(); }
+
+    engine::Ref<IMovable> m_IMovable;
+    engine::Ref<engine::GameObject> myCurrentTile;
+    engine::Ref<Tile> myCurrentTileInfo;
+    EntityOrientation myOrientation = EntityOrientation::OnTile;
+};

@@ -1,0 +1,277 @@
+#include "game/grid/LevelSource.h"
+
+#include "engine/content/BuildList.h"
+#include "engine/content/Fields.h"
+#include "engine/content/SceneFile.h"
+#include "engine/core/Log.h"
+#include "game/grid/DirectionNames.h"
+#include "game/grid/GridGeometry.h"
+#include "game/grid/Tile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <tuple>
+
+using engine::Json;
+
+namespace {
+
+constexpr std::array kSourceKeys = {"legend", "tileMaterial", "layers", "tiles", "objects"};
+constexpr std::array kSpecKeys = {"fields", "components"};
+constexpr std::array kTileKeys = {"at", "fields", "components", "parent"};
+
+// What one tile is made of before its faces are derived.
+struct TileSpec {
+    Json fields = Json::object();
+    Json components = Json::array();
+    std::optional<std::string> parent;
+};
+
+// Errors name the file and the place in the source; the source itself holds no references.
+class SourceContext final : public engine::ReadContext {
+public:
+    explicit SourceContext(std::string_view file) : ReadContext(engine::Place{.file = std::string(file)}) {}
+    engine::Object* ResolveReference(const std::string& text) override {
+        Fail(fmt::format("'{}': a level source refers to nothing outside its scene", text));
+    }
+
+    template <std::size_t N>
+    void CheckKeys(const Json& object, const std::array<const char*, N>& allowed) {
+        if (!object.is_object()) Fail(fmt::format("expected an object, got {}", engine::DescribeJson(object)));
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
+                Fail(fmt::format("unknown key '{}'", it.key()));
+    }
+    const Json* Member(const Json& object, const char* key, Json::value_t type, const char* what) {
+        auto it = object.find(key);
+        if (it == object.end()) return nullptr;
+        if (it->type() != type) {
+            engine::FieldScope scope(*this, key);
+            Fail(fmt::format("expected {}, got {}", what, engine::DescribeJson(*it)));
+        }
+        return &*it;
+    }
+};
+
+// Reads a legend entry or the body of a tile entry into spec, on top of what it holds.
+void ReadSpec(const Json& entry, TileSpec& spec, SourceContext& ctx) {
+    if (auto* fields = ctx.Member(entry, "fields", Json::value_t::object, "an object of Tile fields"))
+        for (auto it = fields->begin(); it != fields->end(); ++it) spec.fields[it.key()] = it.value();
+    if (auto* components = ctx.Member(entry, "components", Json::value_t::array, "an array of components"))
+        for (const Json& c : *components) spec.components.push_back(c);
+}
+
+std::map<char, TileSpec> ReadLegend(const Json& source, SourceContext& ctx) {
+    std::map<char, TileSpec> legend;
+    legend['#'];
+    legend['S'].fields["m_isStartingTile"] = true;
+    legend['E'].fields["m_isEndingTile"] = true;
+    legend['C'].fields["m_IsCrackedTile"] = true;
+    const Json* entries = ctx.Member(source, "legend", Json::value_t::object, "an object of characters");
+    if (!entries) return legend;
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        engine::FieldScope scope(ctx, fmt::format("legend.{}", it.key()));
+        if (it.key().size() != 1 || it.key() == "." || it.key() == " ")
+            ctx.Fail("a legend key is one character other than '.' and ' '");
+        ctx.CheckKeys(it.value(), kSpecKeys);
+        TileSpec spec;
+        ReadSpec(it.value(), spec, ctx);
+        legend[it.key()[0]] = std::move(spec);
+    }
+    return legend;
+}
+
+glm::ivec3 ReadCell(const Json& j, SourceContext& ctx) {
+    glm::ivec3 cell;
+    engine::ReadValue(j, cell, ctx);
+    return cell;
+}
+
+// Tiles in the order the layers draw them: bottom layer first, each north to south, west to east.
+std::vector<std::pair<glm::ivec3, TileSpec>> ReadLayers(const Json& source, SourceContext& ctx) {
+    auto legend = ReadLegend(source, ctx);
+    const Json* layers = ctx.Member(source, "layers", Json::value_t::array, "an array of layers");
+    if (!layers) ctx.Fail("missing \"layers\"");
+    std::vector<std::pair<glm::ivec3, TileSpec>> tiles;
+    std::size_t rows = 0;
+    for (std::size_t y = 0; y < layers->size(); ++y) {
+        engine::FieldScope layerScope(ctx, fmt::format("layers[{}]", y));
+        const Json& layer = (*layers)[y];
+        if (!layer.is_array()) ctx.Fail(fmt::format("expected an array of rows, got {}", engine::DescribeJson(layer)));
+        if (y == 0) rows = layer.size();
+        if (layer.size() != rows)
+            ctx.Fail(fmt::format("has {} rows, but the first layer has {}; every layer has the same rows", layer.size(), rows));
+        for (std::size_t r = 0; r < rows; ++r) {
+            engine::FieldScope rowScope(ctx, r);
+            if (!layer[r].is_string()) ctx.Fail(fmt::format("expected a row of characters, got {}", engine::DescribeJson(layer[r])));
+            const std::string& row = layer[r].get_ref<const std::string&>();
+            for (std::size_t x = 0; x < row.size(); ++x) {
+                char ch = row[x];
+                if (ch == '.' || ch == ' ') continue;
+                auto it = legend.find(ch);
+                if (it == legend.end()) ctx.Fail(fmt::format("unknown tile character '{}' at column {}", ch, x));
+                glm::ivec3 cell(static_cast<int>(x), static_cast<int>(y), static_cast<int>(rows - 1 - r));
+                tiles.emplace_back(cell, it->second);
+            }
+        }
+    }
+    return tiles;
+}
+
+// The face data the grid needs, read from the tile's fields as the Tile will read them.
+TileFaces ReadFaces(const Json& fields, SourceContext& ctx) {
+    TileFaces faces;
+    auto read = [&](const char* key, auto& value) {
+        auto it = fields.find(key);
+        if (it == fields.end()) return false;
+        engine::FieldScope scope(ctx, key);
+        engine::ReadValue(*it, value, ctx);
+        return true;
+    };
+    read("m_isStartingTile", faces.isStartingTile);
+    read("m_topEnabled", faces.topEnabled);
+    read("m_rightEnabled", faces.rightEnabled);
+    read("m_backEnabled", faces.backEnabled);
+    faces.topExplicit = read("m_topDirections", faces.topDirections);
+    faces.rightExplicit = read("m_rightDirections", faces.rightDirections);
+    faces.backExplicit = read("m_backDirections", faces.backDirections);
+    return faces;
+}
+
+Json DirectionsJson(const std::vector<InputDirections>& list) {
+    Json out = Json::array();
+    for (InputDirections d : list) out.push_back(GridGeometry::Name(d));
+    return out;
+}
+
+Json Vec3Json(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+Json TileObject(glm::ivec3 cell, const TileSpec& spec, const TileFaces& faces, const Json* material) {
+    Json tileFields = spec.fields;
+    tileFields["m_topDirections"] = DirectionsJson(faces.topDirections);
+    tileFields["m_rightDirections"] = DirectionsJson(faces.rightDirections);
+    tileFields["m_backDirections"] = DirectionsJson(faces.backDirections);
+
+    Json renderer = {{"m_Mesh", "Cube"}, {"m_Static", true}};
+    if (material) renderer["m_Material"] = *material;
+    Json components = Json::array({
+        {{"type", "BoxCollider"}},
+        {{"type", "MeshRenderer"}, {"fields", renderer}},
+        {{"type", "Tile"}, {"fields", tileFields}},
+    });
+    for (const Json& c : spec.components) components.push_back(c);
+
+    Json object = {{"id", TileId(cell)},
+                   {"name", TileName(cell)},
+                   {"layer", "Tiles"},
+                   {"transform", {{"position", Vec3Json(glm::vec3(cell) * GridGeometry::tileSize)}}}};
+    if (spec.parent) object["parent"] = *spec.parent;
+    object["components"] = std::move(components);
+    return object;
+}
+
+}  // namespace
+
+std::string TileId(glm::ivec3 cell) { return fmt::format("tile_{}_{}_{}", cell.x, cell.y, cell.z); }
+std::string TileName(glm::ivec3 cell) { return fmt::format("Tile {}", CellText(cell)); }
+
+LevelSource ReadLevelSource(const Json& source, std::string_view file) {
+    SourceContext ctx(file);
+    ctx.CheckKeys(source, kSourceKeys);
+    auto tiles = ReadLayers(source, ctx);
+    std::map<std::tuple<int, int, int>, std::size_t> index;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        auto c = tiles[i].first;
+        index[{c.x, c.y, c.z}] = i;
+    }
+
+    if (const Json* entries = ctx.Member(source, "tiles", Json::value_t::array, "an array of tile entries")) {
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            engine::FieldScope scope(ctx, fmt::format("tiles[{}]", i));
+            const Json& entry = (*entries)[i];
+            ctx.CheckKeys(entry, kTileKeys);
+            if (!entry.contains("at")) ctx.Fail("missing \"at\"");
+            glm::ivec3 cell;
+            {
+                engine::FieldScope at(ctx, "at");
+                cell = ReadCell(entry["at"], ctx);
+            }
+            auto it = index.find({cell.x, cell.y, cell.z});
+            if (it == index.end()) ctx.Fail(fmt::format("no tile in the layers at {}", CellText(cell)));
+            TileSpec& spec = tiles[it->second].second;
+            ReadSpec(entry, spec, ctx);
+            if (auto* parent = ctx.Member(entry, "parent", Json::value_t::string, "an object id"))
+                spec.parent = parent->get<std::string>();
+        }
+    }
+
+    LevelSource level;
+    for (auto& [cell, spec] : tiles) {
+        engine::FieldScope scope(ctx, fmt::format("tile {}", CellText(cell)));
+        level.grid.Add(cell) = ReadFaces(spec.fields, ctx);
+    }
+    level.grid.DeriveFaces();
+
+    const Json* material = ctx.Member(source, "tileMaterial", Json::value_t::string, "a material path");
+    Json objects = Json::array();
+    for (auto& [cell, spec] : tiles) {
+        objects.push_back(TileObject(cell, spec, *level.grid.Find(cell), material));
+        if (spec.parent) level.carriedTiles.push_back(cell);
+    }
+
+    if (const Json* placed = ctx.Member(source, "objects", Json::value_t::array, "an array of scene objects")) {
+        for (std::size_t i = 0; i < placed->size(); ++i) {
+            engine::FieldScope scope(ctx, fmt::format("objects[{}]", i));
+            Json object = (*placed)[i];
+            if (!object.is_object()) ctx.Fail(fmt::format("expected an object entry, got {}", engine::DescribeJson(object)));
+            if (auto on = object.find("on"); on != object.end()) {
+                glm::ivec3 cell;
+                {
+                    engine::FieldScope at(ctx, "on");
+                    cell = ReadCell(*on, ctx);
+                    if (!level.grid.Has(cell)) ctx.Fail(fmt::format("no tile at {} to stand on", CellText(cell)));
+                    if (object.contains("parent")) ctx.Fail("an object with a parent is placed by its transform");
+                }
+                object.erase("on");
+                Json& transform = object["transform"];
+                if (transform.is_null()) transform = Json::object();
+                if (transform.is_object() && transform.contains("position"))
+                    ctx.Fail("\"on\" and a transform position both place the object");
+                glm::vec3 top = glm::vec3(cell) * GridGeometry::tileSize + glm::vec3(0, 0.5f * GridGeometry::tileSize, 0);
+                if (transform.is_object()) transform["position"] = Vec3Json(top);
+            }
+            objects.push_back(std::move(object));
+        }
+    }
+    level.document = {{"objects", std::move(objects)}};
+    return level;
+}
+
+LevelSource LoadLevelSource(std::string_view contentPath) {
+    std::string path = engine::NormalizeContentPath(contentPath);
+    return ReadLevelSource(engine::ReadContentJson(path), path);
+}
+
+std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath) {
+    return LoadLevelSource(contentPath).grid.Validate();
+}
+
+void BuildLevelSource(engine::Scene& scene, const std::string& contentPath) {
+    std::string path = engine::NormalizeContentPath(contentPath);
+    LevelSource level = LoadLevelSource(path);
+    for (const GridFinding& finding : level.grid.Validate()) engine::Log::Warning("{}: {}", path, finding.text);
+    engine::BuildSceneDocument(scene, level.document, path);
+    // A tile carried by another object (a platform) still starts in its own cell: the file
+    // gives a child's position relative to its parent, the grid gives the world one.
+    for (auto& object : scene.objects()) {
+        if (!object->transform().parent() || !object->GetComponent<Tile>()) continue;
+        for (const glm::ivec3& cell : level.carriedTiles)
+            if (object->name() == TileName(cell)) object->transform().SetPosition(glm::vec3(cell) * GridGeometry::tileSize);
+    }
+}
+
+void RegisterLevelSourceBuilder() { engine::RegisterSceneBuilder("level", BuildLevelSource); }

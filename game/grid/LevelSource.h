@@ -1,0 +1,49 @@
+#pragma once
+// Concise level sources: the grid drawn as text, one layer of strings per height, plus the
+// things placed on it. Building one makes a tile object per cube (a box collider on the
+// "Tiles" layer, a cube renderer, a Tile whose face lists are derived from its neighbours
+// unless the source sets them) followed by the placed objects, through the scene-file loader.
+//
+//   {"legend": {"L": {"fields": {"m_IsCrackedTile": true}, "components": [...]}},
+//    "tileMaterial": "assets/materials/tile.json",
+//    "layers": [["##E",           <- y = 0, first row northmost (z = rows - 1), x = column
+//                "S.#"],
+//               ["...",           <- y = 1
+//                "..#"]],
+//    "tiles": [{"at": [2, 0, 0], "fields": {"m_topDirections": ["North"]}, "parent": "platform"}],
+//    "objects": [{"id": "hero", "tag": "Player", "on": [0, 0, 0], "components": [...]}]}
+//
+// Characters: '.' or ' ' empty, '#' a tile, 'S' starting tile, 'E' ending tile, 'C' cracked
+// tile, and whatever the legend adds (a legend entry may redefine '#', 'S', 'E', 'C'). Every
+// layer has the same number of rows. A tile entry refines the tile in its cell: its fields
+// and components are added to the legend's; a face whose direction list appears in either is
+// taken as written. Tile objects have the id "tile_x_y_z" for references. A placed object is
+// a scene-file object; "on" stands it on top of the tile in that cell.
+#include "engine/content/ContentPath.h"
+#include "engine/core/Scene.h"
+#include "game/grid/LevelGrid.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct LevelSource {
+    LevelGrid grid;           // derived faces filled in
+    engine::Json document;    // the scene document it builds
+    std::vector<glm::ivec3> carriedTiles;   // tiles given a parent object
+};
+
+// Throws engine::ContentError naming the file and the place.
+LevelSource ReadLevelSource(const engine::Json& source, std::string_view file);
+LevelSource LoadLevelSource(std::string_view contentPath);
+
+// Findings of the validator on the level's tiles (see LevelGrid::Validate).
+std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath);
+
+// The "level" scene builder: builds the scene and logs each finding as a warning.
+void BuildLevelSource(engine::Scene& scene, const std::string& contentPath);
+void RegisterLevelSourceBuilder();
+
+// The id a tile object has in the scene document, and its name.
+std::string TileId(glm::ivec3 cell);
+std::string TileName(glm::ivec3 cell);

@@ -1,0 +1,55 @@
+#include "game/grid/Tile.h"
+
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+
+bool Tile::IsDirectionValid(EntityOrientation orientation, InputDirections direction) const {
+    auto lists = [direction](const std::vector<InputDirections>& list) {
+        return std::find(list.begin(), list.end(), direction) != list.end();
+    };
+    switch (orientation) {
+        case EntityOrientation::SouthOfTile: return m_backEnabled && lists(m_backDirections);
+        case EntityOrientation::EastOfTile: return m_rightEnabled && lists(m_rightDirections);
+        case EntityOrientation::OnTile: return m_topEnabled && lists(m_topDirections);
+    }
+    return false;
+}
+
+void Tile::AddObject(engine::GameObject* obj) { m_objectsOnTile.emplace_back(obj); }
+
+void Tile::RemoveObject(engine::GameObject* obj) {
+    auto it = std::find(m_objectsOnTile.begin(), m_objectsOnTile.end(), engine::Ref<engine::GameObject>(obj));
+    if (it != m_objectsOnTile.end()) m_objectsOnTile.erase(it);
+}
+
+void Tile::Awake() { CollectMeshes(); }
+
+void Tile::OnValidate() { CollectMeshes(); }
+
+void Tile::CollectMeshes() {
+    m_meshRenderers.clear();
+    for (auto* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        m_meshRenderers.emplace_back(renderer);
+}
+
+void Tile::OnEnable() {
+    // TODO(events): subscribe OnPlayerMoved
+}
+
+void Tile::OnDisable() {
+    // TODO(events): unsubscribe OnPlayerMoved
+}
+
+void Tile::OnPlayerMoved(const Quenvale::Events::PlayerMovedEvent&) {
+    if (!m_isEndingTile) return;
+    Invoke([this] { CheckForPlayer(); }, 0.1f);
+}
+
+void Tile::CheckForPlayer() {
+    bool playerOnTile = std::any_of(m_objectsOnTile.begin(), m_objectsOnTile.end(),
+                                    [](const auto& o) { return o && o->CompareTag("Player"); });
+    if (!playerOnTile || m_hasSentEndOfLevelEvent) return;
+    // TODO(events): dispatch EndOfLevelEvent(this)
+    m_hasSentEndOfLevelEvent = true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// One cube cell of a level: which of its faces can be stood on and in which directions each
+// face is open, the objects standing on it, and the starting / ending / cracked flags. The
+// ending tile announces the end of the level once the hero stands on it after a move.
+// Tiles never look for neighbours; grid entities find them with rays.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "game/grid/DirectionNames.h"
+#include "game/grid/GridGeometry.h"
+#include "game/grid/InputDirections.h"
+
+#include <vector>
+
+namespace engine {
+class MeshRenderer;
+}
+namespace Quenvale::Events {
+class PlayerMovedEvent;
+}
+
+class Tile : public engine::Component {
+public:
+    static constexpr float tileSize = GridGeometry::tileSize;
+    static constexpr int tileLayerMask = GridGeometry::tileLayerMask;
+
+    bool IsStartingTile() const { return m_isStartingTile; }
+    bool IsEndingTile() const { return m_isEndingTile; }
+    bool IsCrackedTile() const { return m_IsCrackedTile; }
+
+    // The face for the orientation is enabled and lists the direction; false for an
+    // orientation out of range.
+    bool IsDirectionValid(EntityOrientation orientation, InputDirections direction) const;
+
+    void AddObject(engine::GameObject* obj);      // no duplicate check
+    void RemoveObject(engine::GameObject* obj);   // the first occurrence, if any
+    // The live list, in order of arrival.
+    const std::vector<engine::Ref<engine::GameObject>>& GetObjectsOnTile() const { return m_objectsOnTile; }
+
+    void OnPlayerMoved(const Quenvale::Events::PlayerMovedEvent& anEvent);
+    void CheckForPlayer();
+
+    // Every mesh renderer on the tile's object and below it, inactive ones included.
+    const std::vector<engine::Ref<engine::MeshRenderer>>& MeshRenderers() const { return m_meshRenderers; }
+    // Collects the renderer list again (after the tile's authored values changed).
+    void OnValidate();
+
+    template <class F>
+    void Fields(F& f) {
+        f("m_isStartingTile", m_isStartingTile);
+        f("m_isEndingTile", m_isEndingTile);
+        f("m_topEnabled", m_topEnabled);
+        f("m_topDirections", m_topDirections);
+        f("m_rightEnabled", m_rightEnabled);
+        f("m_rightDirections", m_rightDirections);
+        f("m_backEnabled", m_backEnabled);
+        f("m_backDirections", m_backDirections);
+        f("m_IsCrackedTile", m_IsCrackedTile);
+    }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void CollectMeshes();
+
+    bool m_isStartingTile = false;
+    bool m_isEndingTile = false;
+    bool m_topEnabled = true;
+    std::vector<InputDirections> m_topDirections;
+    bool m_rightEnabled = true;
+    std::vector<InputDirections> m_rightDirections;
+    bool m_backEnabled = true;
+    std::vector<InputDirections> m_backDirections;
+    bool m_IsCrackedTile = false;
+    std::vector<engine::Ref<engine::GameObject>> m_objectsOnTile;
+    bool m_hasSentEndOfLevelEvent = false;
+    std::vector<engine::Ref<engine::MeshRenderer>> m_meshRenderers;
+};
