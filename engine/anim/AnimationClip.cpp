@@ -1,0 +1,97 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <glm/gtx/easing.hpp>
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+float Ease(CurveInterpolation curve, float u) {
+    switch (curve) {
+        case CurveInterpolation::Linear: return u;
+        case CurveInterpolation::EaseIn: return glm::quadraticEaseIn(u);
+        case CurveInterpolation::EaseOut: return glm::quadraticEaseOut(u);
+        case CurveInterpolation::EaseInOut: return glm::quadraticEaseInOut(u);
+        case CurveInterpolation::Constant: return u >= 1.0f ? 1.0f : 0.0f;
+    }
+    return u;
+}
+
+glm::vec3 Current(const Transform& t, AnimatedProperty p) {
+    return p == AnimatedProperty::LocalScale ? t.localScale() : t.localPosition();
+}
+
+}  // namespace
+
+void ValidateClip(const AnimationClip& clip) {
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+        const auto& track = clip.tracks[i];
+        auto fail = [&](const std::string& why) {
+            throw std::invalid_argument(fmt::format("tracks[{}] '{}': {}", i, track.path, why));
+        };
+        if (track.keys.empty()) fail("no keys");
+        for (std::size_t k = 0; k < track.keys.size(); ++k) {
+            float t = track.keys[k].time;
+            if (!(t >= 0.0f && t <= 1.0f)) fail(fmt::format("keys[{}]: time {} is outside 0..1", k, t));
+            if (k > 0 && t <= track.keys[k - 1].time) fail(fmt::format("keys[{}]: times must increase", k));
+        }
+    }
+    for (std::size_t i = 0; i < clip.events.size(); ++i) {
+        const auto& e = clip.events[i];
+        if (e.functionName.empty()) throw std::invalid_argument(fmt::format("events[{}]: no functionName", i));
+        if (!(e.time >= 0.0f && e.time <= 1.0f))
+            throw std::invalid_argument(fmt::format("events[{}] '{}': time {} is outside 0..1", i, e.functionName, e.time));
+    }
+}
+
+std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform& root) {
+    m_tracks.clear();
+    std::vector<std::string> missing;
+    for (const auto& track : clip.tracks) {
+        Transform* target = track.path.empty() ? &root : root.Find(track.path);
+        if (!target) {
+            missing.push_back(track.path);
+            continue;
+        }
+        Bound b{target, track.property, track.interpolation};
+        const bool rotation = track.property == AnimatedProperty::LocalRotation;
+        for (const auto& key : track.keys) {
+            b.times.push_back(key.time);
+            b.values.push_back(key.value);
+            if (rotation) b.rotations.push_back(EulerToQuat(key.value));
+        }
+        if (track.fromCurrent) {
+            if (b.times.front() > 0.0f) {
+                b.times.insert(b.times.begin(), 0.0f);
+                b.values.insert(b.values.begin(), glm::vec3(0.0f));
+                if (rotation) b.rotations.insert(b.rotations.begin(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            }
+            b.values.front() = Current(*target, track.property);
+            if (rotation) b.rotations.front() = target->localRotation();
+        }
+        m_tracks.push_back(std::move(b));
+    }
+    return missing;
+}
+
+void ClipPlayback::Sample(float t) const {
+    for (const auto& b : m_tracks) {
+        Transform* target = b.target.get();
+        if (!target) continue;
+        // The segment [times[i], times[i + 1]] holding t; before the first key or after the
+        // last the nearest key holds.
+        std::size_t i = 0;
+        while (i + 1 < b.times.size() && b.times[i + 1] <= t) ++i;
+        std::size_t j = std::min(i + 1, b.times.size() - 1);
+        float u = 0.0f;
+        if (j != i && t > b.times[i]) u = Ease(b.interpolation, (t - b.times[i]) / (b.times[j] - b.times[i]));
+        switch (b.property) {
+            case AnimatedProperty::LocalPosition: target->SetLocalPosition(glm::mix(b.values[i], b.values[j], u)); break;
+            case AnimatedProperty::LocalScale: target->SetLocalScale(glm::mix(b.values[i], b.values[j], u)); break;
+            case AnimatedProperty::LocalRotation: target->SetLocalRotation(glm::slerp(b.rotations[i], b.rotations[j], u)); break;
+        }
+    }
+}
+
+}  // namespace engine

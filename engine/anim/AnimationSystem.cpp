@@ -1,0 +1,34 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// Services live as long as their engine, so the record is never taken out again.
+AnimationSystem::AnimationSystem(Engine& engine) {
+    PlayerLoopSystem record;
+    record.type = typeid(AnimationSystem);
+    record.updateDelegate = Delegate<void()>::Bind<&AnimationSystem::Update>(this);
+    engine.AddSystem(typeid(PlayerLoop::PreLateUpdate::DirectorUpdateAnimation), std::move(record));
+}
+
+void AnimationSystem::Register(Animator& animator) {
+    if (std::find(m_animators.begin(), m_animators.end(), &animator) == m_animators.end()) m_animators.push_back(&animator);
+}
+
+void AnimationSystem::Unregister(Animator& animator) {
+    m_animators.erase(std::remove(m_animators.begin(), m_animators.end(), &animator), m_animators.end());
+}
+
+void AnimationSystem::Update() {
+    const float dt = Time::deltaTime();
+    // Behaviours and events may enable, disable or destroy animators while this runs.
+    const auto animators = m_animators;
+    for (auto* animator : animators)
+        if (std::find(m_animators.begin(), m_animators.end(), animator) != m_animators.end())
+            animator->Tick(dt * animator->speed());
+}
+
+}  // namespace engine
