@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Unit shapes centred on the origin: Cube 1 m edge; Sphere 1 m diameter; Capsule and Cylinder
+// 1 m diameter, 2 m tall along y; Plane 10 x 10 m in xz facing +y; Quad 1 x 1 m in xy facing
+// -z; Cone 1 m base diameter at y = -0.5, apex at +0.5. Plane and Quad are single-sided.
 enum class PrimitiveMesh : std::uint8_t { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Cone };
 
 struct DrawItem {
@@ -53,7 +56,7 @@ struct CameraView {
 
 struct RenderList {
     CameraView camera;
-    glm::vec4 clearColor{0.08f, 0.08f, 0.12f, 1.0f};
+    glm::vec4 clearColor{0.08f, 0.08f, 0.12f, 1.0f};   // display value, like rect and text colours
     glm::vec3 lightDirection{-0.4f, -1.0f, -0.3f};   // direction the light travels, world
     std::vector<DrawItem> items;
     std::vector<ShadowBlob> shadows;

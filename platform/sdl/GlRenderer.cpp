@@ -61,8 +61,8 @@ uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform bool uCubeEdges;
 out vec4 fragColor;
-const vec3 kSun = vec3(1.0, 0.93, 0.82) * 0.85;
-const vec3 kSky = vec3(0.34, 0.38, 0.48);
+const vec3 kSun = vec3(1.0, 0.93, 0.82) * 0.72;
+const vec3 kSky = vec3(0.30, 0.34, 0.43);
 const vec3 kGround = vec3(0.15, 0.13, 0.12);
 void main() {
     vec3 n = normalize(vNormal);
@@ -191,6 +191,12 @@ struct MeshGpu {
 enum BatchSlot { kStatic, kDynamic, kTranslucent };
 
 constexpr std::size_t kMeshKinds = kAllPrimitiveMeshes.size();
+constexpr float kResortDistance = 2.0f;
+
+float DistanceSquared(const glm::mat4& model, glm::vec3 eye) {
+    const glm::vec3 d = glm::vec3(model[3]) - eye;
+    return glm::dot(d, d);
+}
 
 std::size_t MeshSlot(engine::PrimitiveMesh mesh) {
     const auto slot = static_cast<std::size_t>(mesh);
@@ -214,10 +220,12 @@ struct GlRenderer::Impl {
 
     std::optional<std::uint64_t> cachedStaticVersion;
     std::size_t cachedStaticCount = 0;
+    glm::vec3 staticSortEye{0.0f};
     RenderStats stats;
 
     // Per-frame scratch, kept to avoid reallocating every frame.
-    std::array<std::vector<MeshInstance>, kMeshKinds> staticScratch, dynamicScratch, translucentScratch;
+    std::array<std::vector<MeshInstance>, kMeshKinds> staticScratch;  // the static cache's CPU copy
+    std::array<std::vector<MeshInstance>, kMeshKinds> dynamicScratch, translucentScratch;
     std::vector<std::pair<float, std::size_t>> translucentOrder;
     std::vector<ShadowInstance> shadowScratch;
     std::vector<OverlayInstance> overlayScratch;
@@ -316,12 +324,15 @@ struct GlRenderer::Impl {
         FloatAttribute(3, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, color), true);
     }
 
-    // Sorts the items into per-mesh instance lists; the static lists are rebuilt only when
-    // the list says its static set changed.
+    // Sorts the items into per-mesh instance lists. The static lists are rebuilt only when the
+    // list says its static set changed, and kept near-to-far from the eye: on a software
+    // rasteriser shading hidden tile faces is the main cost, and drawing the nearest first lets
+    // the depth test reject them. A re-sort follows the eye once it has moved a few metres.
     void Gather(const engine::RenderList& list, glm::vec3 eye) {
         std::size_t staticCount = 0;
         for (const engine::DrawItem& item : list.items) staticCount += item.isStatic ? 1 : 0;
         const bool rebuildStatic = cachedStaticVersion != list.staticVersion || cachedStaticCount != staticCount;
+        const bool resortStatic = rebuildStatic || glm::distance(eye, staticSortEye) > kResortDistance;
 
         for (auto* lists : {&dynamicScratch, &translucentScratch}) for (auto& v : *lists) v.clear();
         if (rebuildStatic) for (auto& v : staticScratch) v.clear();
@@ -332,8 +343,7 @@ struct GlRenderer::Impl {
             const std::size_t slot = MeshSlot(item.mesh);
             if (item.color.a <= 0.0f) continue;
             if (item.color.a < 1.0f) {
-                const glm::vec3 centre(item.model[3]);
-                translucentOrder.emplace_back(glm::dot(centre - eye, centre - eye), i);
+                translucentOrder.emplace_back(DistanceSquared(item.model, eye), i);
                 continue;
             }
             const MeshInstance instance{item.model, item.color, glm::vec4(item.emission, 0.0f)};
@@ -348,11 +358,17 @@ struct GlRenderer::Impl {
         }
 
         for (std::size_t slot = 0; slot < kMeshKinds; ++slot) {
-            if (rebuildStatic) meshes[slot].batches[kStatic].Fill(staticScratch[slot]);
+            if (resortStatic) {
+                std::sort(staticScratch[slot].begin(), staticScratch[slot].end(), [eye](const MeshInstance& a, const MeshInstance& b) {
+                    return DistanceSquared(a.model, eye) < DistanceSquared(b.model, eye);
+                });
+                meshes[slot].batches[kStatic].Fill(staticScratch[slot]);
+            }
             meshes[slot].batches[kDynamic].Fill(dynamicScratch[slot]);
             meshes[slot].batches[kTranslucent].Fill(translucentScratch[slot]);
         }
-        stats.staticUploaded = rebuildStatic;
+        stats.staticUploaded = resortStatic;
+        if (resortStatic) staticSortEye = eye;
         cachedStaticVersion = list.staticVersion;
         cachedStaticCount = staticCount;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Draws an engine::RenderList with OpenGL 3.3 core: one instanced draw per mesh kind (static
-// items cached until RenderList::staticVersion changes), soft shadow discs, then
-// screen-space rectangles and text in a single pass.
+// items cached until RenderList::staticVersion changes), soft shadow discs, translucent
+// items far to near, then screen-space rectangles and text in a single pass.
 #include "engine/render/RenderList.h"
 #include "platform/sdl/Font.h"
 
@@ -23,7 +23,7 @@ struct RenderStats {
     int drawCalls = 0;
     std::size_t meshInstances = 0;
     std::size_t overlayQuads = 0;   // rectangles and glyphs
-    bool staticUploaded = false;    // the static cache was rebuilt this frame
+    bool staticUploaded = false;    // the static cache was rebuilt or re-sorted this frame
 };
 
 class GlRenderer {
