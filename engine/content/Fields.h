@@ -31,6 +31,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -82,6 +83,21 @@ struct EnumNames {};
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+
+// A type with a content form of its own (a clip described by synthesis parameters, say):
+//   template <> struct engine::FieldCodec<T> {
+//       static void Read(const Json& j, T& out, ReadContext& ctx);
+//       static Json Write(const T& value, WriteContext& ctx);
+//   };
+// The specialisation must be visible wherever a field of that type is visited.
+template <class T>
+struct FieldCodec;
+
+template <class T>
+concept HasFieldCodec = requires(const Json& j, T& out, const T& value, ReadContext& r, WriteContext& w) {
+    FieldCodec<T>::Read(j, out, r);
+    { FieldCodec<T>::Write(value, w) } -> std::convertible_to<Json>;
+};
 
 template <class T> void ReadValue(const Json& j, T& out, ReadContext& ctx);
 template <class T> Json WriteValue(const T& value, WriteContext& ctx);
@@ -214,7 +230,9 @@ std::string EnumChoices(const std::string_view* names, std::size_t count);
 template <class T>
 void ReadValue(const Json& j, T& out, ReadContext& ctx) {
     using namespace fields_detail;
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (HasFieldCodec<T>) {
+        FieldCodec<T>::Read(j, out, ctx);
+    } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) ctx.Fail(fmt::format("expected true or false, got {}", DescribeJson(j)));
         out = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
@@ -281,10 +299,15 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
             out = nullptr;
             return;
         }
-        if (!j.is_string()) ctx.Fail(fmt::format("expected a reference (text or null), got {}", DescribeJson(j)));
-        const auto& text = j.get_ref<const std::string&>();
-        Target* target = RefTarget<Target>(ctx.ResolveReference(text));
-        if (!target) ctx.Fail(fmt::format("'{}' is not a {}", text, ShortTypeName(typeid(Target))));
+        if (!j.is_string() && !j.is_number_integer())
+            ctx.Fail(fmt::format("expected a reference (text, an integer id or null), got {}", DescribeJson(j)));
+        const std::string text = j.is_string() ? j.get<std::string>() : j.dump();
+        Object* resolved = ctx.ResolveReference(text);
+        Target* target = RefTarget<Target>(resolved);
+        if (!target)
+            ctx.Fail(dynamic_cast<GameObject*>(resolved)
+                         ? fmt::format("object '{}' has no {}", text, ShortTypeName(typeid(Target)))
+                         : fmt::format("'{}' is not of type {}", text, ShortTypeName(typeid(Target))));
         out = T(target);
     } else if constexpr (HasFields<T>) {
         ReadFields(out, j, ctx);
@@ -296,7 +319,9 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
 template <class T>
 Json WriteValue(const T& value, WriteContext& ctx) {
     using namespace fields_detail;
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    if constexpr (HasFieldCodec<T>) {
+        return FieldCodec<T>::Write(value, ctx);
+    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
         return Json(value);
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (NamedEnum<T>) {

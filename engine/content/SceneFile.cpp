@@ -115,8 +115,6 @@ private:
         place.component.clear();
         place.field.clear();
         if (!entry.is_object()) Fail(fmt::format("expected an object entry, got {}", DescribeJson(entry)));
-        CheckKeys(entry, kObjectKeys);
-
         std::string id;
         if (auto it = entry.find("id"); it != entry.end()) {
             FieldScope scope(*this, "id");
@@ -124,6 +122,7 @@ private:
             if (m_ids.contains(id)) Fail(fmt::format("duplicate id '{}'", id));
         }
         if (!id.empty()) place.object = id;
+        CheckKeys(entry, kObjectKeys);
 
         GameObject* go;
         bool fromTemplate = entry.contains("template");
