@@ -1,6 +1,9 @@
 #include "engine/content/EngineTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,6 +18,9 @@ void RegisterEngineTypes() {
     RegisterComponent<MeshRenderer>("MeshRenderer");
     RegisterComponent<Camera>("Camera");
     RegisterComponent<ShadowCaster>("ShadowCaster");
+    RegisterComponent<BoxCollider>("BoxCollider");
+    RegisterComponent<SphereCollider>("SphereCollider");
+    RegisterComponent<CapsuleCollider>("CapsuleCollider");
 }
 
 }  // namespace engine

@@ -63,6 +63,7 @@ protected:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnTransformChanged() {}
+    virtual void OnLayerChanged() {}   // the object's layer changed (colliders re-file themselves)
 
 private:
     friend class GameObject;
@@ -91,6 +92,7 @@ public:
     static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
     static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
     static void TransformChanged(Component& c) { c.OnTransformChanged(); }
+    static void LayerChanged(Component& c) { c.OnLayerChanged(); }
 };
 
 }  // namespace engine

@@ -28,6 +28,12 @@ void GameObject::SetActive(bool active) {
     RefreshActivation();
 }
 
+void GameObject::SetLayer(int layer) {
+    if (m_layer == layer) return;
+    m_layer = layer;
+    for (std::size_t i = 0; i < m_components.size(); ++i) Lifecycle::LayerChanged(*m_components[i]);
+}
+
 bool GameObject::IsDetached(const Component& c) { return c.m_destroyed; }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

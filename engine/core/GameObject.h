@@ -25,7 +25,7 @@ public:
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    void SetLayer(int layer);   // tells the components when it changes
     std::string ToString() const override { return m_name; }
 
     Transform& transform() { return m_transform; }
