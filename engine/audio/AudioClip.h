@@ -11,7 +11,9 @@
 
 namespace engine {
 
-class AudioClip final : public Object {
+// Made with std::make_shared (AudioClipPtr): a content reference to a clip is turned back into
+// shared ownership.
+class AudioClip final : public Object, public std::enable_shared_from_this<AudioClip> {
 public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
     AudioClip(std::string name, int sampleRate, std::span<const std::int16_t> samples);

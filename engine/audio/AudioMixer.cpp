@@ -10,10 +10,14 @@ float DecibelsToLinear(float decibels) { return std::pow(10.0f, decibels / 20.0f
 
 std::shared_ptr<AudioMixer> AudioMixer::CreateDefault() {
     auto mixer = std::make_shared<AudioMixer>("AudioMixer");
-    auto& master = mixer->AddGroup("Master", nullptr, "MasterVolume");
-    mixer->AddGroup("Music", &master, "MusicVolume");
-    mixer->AddGroup("Effects", &master, "SFXVolume");
+    mixer->AddDefaultGroups();
     return mixer;
+}
+
+void AudioMixer::AddDefaultGroups() {
+    auto& master = AddGroup("Master", nullptr, "MasterVolume");
+    AddGroup("Music", &master, "MusicVolume");
+    AddGroup("Effects", &master, "SFXVolume");
 }
 
 AudioMixerGroup& AudioMixer::AddGroup(std::string name, AudioMixerGroup* parent, std::string exposedVolume) {
@@ -39,10 +43,14 @@ AudioMixerGroup* AudioMixer::FindExposed(std::string_view parameter) const {
     return nullptr;
 }
 
+void AudioMixer::SetGroupVolume(AudioMixerGroup& group, float decibels) {
+    if (!std::isnan(decibels)) group.m_volumeDb = std::clamp(decibels, kMinDecibels, kMaxDecibels);
+}
+
 bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
     auto* group = FindExposed(parameter);
     if (!group || std::isnan(decibels)) return false;
-    group->m_volumeDb = std::clamp(decibels, kMinDecibels, kMaxDecibels);
+    SetGroupVolume(*group, decibels);
     return true;
 }
 

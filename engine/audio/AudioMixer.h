@@ -43,6 +43,7 @@ public:
     // Master, with Music and Effects below it; volumes exposed as "MasterVolume",
     // "MusicVolume" and "SFXVolume".
     static std::shared_ptr<AudioMixer> CreateDefault();
+    void AddDefaultGroups();
 
     const std::string& name() const { return m_name; }
     std::string ToString() const override { return m_name; }
@@ -51,6 +52,7 @@ public:
     // leaves the group's volume unreachable by SetFloat.
     AudioMixerGroup& AddGroup(std::string name, AudioMixerGroup* parent = nullptr, std::string exposedVolume = {});
     AudioMixerGroup* FindGroup(std::string_view name) const;
+    void SetGroupVolume(AudioMixerGroup& group, float decibels);
     const std::vector<std::unique_ptr<AudioMixerGroup>>& groups() const { return m_groups; }
 
     // False when no group exposes the parameter or the value is not a number; levels are

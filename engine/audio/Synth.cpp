@@ -12,7 +12,7 @@
 
 namespace engine {
 namespace {
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kMaxSeconds = 60.0f;
@@ -25,11 +25,15 @@ public:
         if (!j.is_object()) Fail("expected an object");
     }
 
-    [[noreturn]] void Fail(std::string_view reason) const { throw SynthError(fmt::format("{}: {}", m_where, reason)); }
-    [[noreturn]] void Fail(std::string_view key, std::string_view reason) const {
-        throw SynthError(fmt::format("{}.{}: {}", m_where, key, reason));
+    [[noreturn]] void Fail(std::string_view reason) const {
+        throw SynthError(m_where.empty() ? std::string(reason) : fmt::format("{}: {}", m_where, reason));
     }
-    std::string Where(std::string_view key) const { return fmt::format("{}.{}", m_where, key); }
+    [[noreturn]] void Fail(std::string_view key, std::string_view reason) const {
+        throw SynthError(fmt::format("{}: {}", Where(key), reason));
+    }
+    std::string Where(std::string_view key) const {
+        return m_where.empty() ? std::string(key) : fmt::format("{}.{}", m_where, key);
+    }
 
     const json* Get(const char* key) {
         auto it = m_json.find(key);
@@ -186,7 +190,12 @@ std::vector<NoteEvent> ReadNotes(const std::string& text, int transpose, float h
             while (from <= pitches.size()) {
                 auto plus = pitches.find('+', from);
                 std::string one = pitches.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-                float f = one == "x" ? hitFrequency : NoteFrequency(one);
+                float f = hitFrequency;
+                try {
+                    if (one != "x") f = NoteFrequency(one);
+                } catch (const SynthError& e) {
+                    throw SynthError(fmt::format("{}: {}", where, e.what()));
+                }
                 n.frequencies.push_back(f * std::exp2(static_cast<float>(transpose) / 12.0f));
                 if (plus == std::string::npos) break;
                 from = plus + 1;
@@ -368,7 +377,7 @@ SynthClipDesc ParseSynthClip(const json& j, const std::string& where) {
     if (d.name.empty()) f.Fail("name", "is empty");
     const std::uint32_t seed = Fnv1a(d.name);
     d.sampleRate = f.Integer("sampleRate", d.sampleRate, 8000, 96000);
-    d.tempo = f.Number("tempo", d.tempo, 10.0f, 400.0f);
+    d.tempo = f.Number("tempo", d.tempo, 10.0f, 2000.0f);
     d.loop = f.Bool("loop", false);
     d.peak = f.Number("peak", d.peak, 0.0f, 1.0f);
     d.length = f.Number("length", 0.0f, 0.0f, kMaxSeconds);

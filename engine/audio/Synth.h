@@ -103,10 +103,11 @@ struct SynthClipDesc {
     std::optional<EchoParams> echo;
 };
 
-// where names the document (and place in it) for error messages.
-SynthClipDesc ParseSynthClip(const nlohmann::json& description, const std::string& where);
+// where names the document (and the place in it) that error messages start with; it may be
+// empty.
+SynthClipDesc ParseSynthClip(const nlohmann::ordered_json& description, const std::string& where);
 AudioClipPtr RenderSynthClip(const SynthClipDesc& description);
-inline AudioClipPtr SynthesizeClip(const nlohmann::json& description, const std::string& where) {
+inline AudioClipPtr SynthesizeClip(const nlohmann::ordered_json& description, const std::string& where) {
     return RenderSynthClip(ParseSynthClip(description, where));
 }
 

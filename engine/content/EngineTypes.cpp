@@ -1,5 +1,6 @@
 #include "engine/content/EngineTypes.h"
 
+#include "engine/audio/AudioContent.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     RegisterComponent<BoxCollider>("BoxCollider");
     RegisterComponent<SphereCollider>("SphereCollider");
     RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    RegisterAudioTypes();
 }
 
 }  // namespace engine

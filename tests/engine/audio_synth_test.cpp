@@ -12,7 +12,7 @@
 #include <fstream>
 
 using engine::SynthError;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(Synth, ADescriptionErrorNamesThePlace) {
         {R"({"name": "x", "layers": [{"wave": "noise", "duration": 1, "volume": 2}]})", "clip.layers[0].volume: unknown field"},
         {R"({"name": "x", "layers": [{"wave": "noise", "duration": 1, "envelope": {"sustain": 2}}]})", "envelope.sustain"},
         {R"({"name": "x", "layers": [{"wave": "noise", "duration": 1, "filter": {"cutoff": 100}}]})", "filter.type"},
-        {R"({"name": "x", "tracks": [{"wave": "sine", "notes": "A4:1 Q4:1"}]})", "'Q4' is not a note"},
+        {R"({"name": "x", "tracks": [{"wave": "sine", "notes": "A4:1 Q4:1"}]})", "clip.tracks[0].notes: 'Q4' is not a note"},
         {R"({"name": "x", "tracks": [{"wave": "sine", "notes": "A4"}]})", "clip.tracks[0].notes: note 'A4'"},
         {R"({"name": "x", "layers": [{"wave": "noise", "duration": 50, "count": 3, "interval": 10}]})", "more than 60 s"},
     };

@@ -1,0 +1,176 @@
+#include "engine/audio/AudioContent.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
+#include "engine/content/ContentPath.h"
+#include "engine/content/Resources.h"
+#include "engine/content/TypeRegistry.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+AudioClipPtr Synthesize(const Json& description, const std::string& where) {
+    try {
+        return SynthesizeClip(description, where);
+    } catch (const SynthError& e) {
+        throw ContentError(e.what());
+    }
+}
+
+struct MixerGroupContent {
+    std::string m_Name;
+    std::string m_Parent;
+    std::string m_ExposedVolume;
+    float m_Volume = 0.0f;   // decibels
+    template <class F>
+    void Fields(F& f) {
+        f("m_Name", m_Name);
+        f("m_Parent", m_Parent);
+        f("m_ExposedVolume", m_ExposedVolume);
+        f("m_Volume", m_Volume);
+    }
+};
+
+struct MixerContent {
+    std::vector<MixerGroupContent> m_Groups;
+    template <class F>
+    void Fields(F& f) {
+        f("m_Groups", m_Groups);
+    }
+};
+
+void ReadMixer(Object& object, const Json& j, ReadContext& ctx) {
+    auto& mixer = static_cast<AudioMixer&>(object);
+    MixerContent content;
+    ReadFields(content, j, ctx);
+    if (content.m_Groups.empty()) {
+        mixer.AddDefaultGroups();
+        return;
+    }
+    FieldScope groups(ctx, "m_Groups");
+    for (std::size_t i = 0; i < content.m_Groups.size(); ++i) {
+        FieldScope scope(ctx, i);
+        const auto& g = content.m_Groups[i];
+        AudioMixerGroup* parent = nullptr;
+        if (!g.m_Parent.empty() && !(parent = mixer.FindGroup(g.m_Parent)))
+            ctx.Fail(fmt::format("parent '{}' is not a group listed before this one", g.m_Parent));
+        try {
+            mixer.AddGroup(g.m_Name, parent, g.m_ExposedVolume);
+        } catch (const std::invalid_argument& e) {
+            ctx.Fail(e.what());
+        }
+        mixer.SetGroupVolume(*mixer.FindGroup(g.m_Name), g.m_Volume);
+    }
+}
+
+Json WriteMixer(const Object& object, WriteContext& ctx) {
+    auto& mixer = static_cast<const AudioMixer&>(object);
+    MixerContent content;
+    for (auto& g : mixer.groups())
+        content.m_Groups.push_back({g->name(), g->parent() ? g->parent()->name() : "", g->exposedVolume(), g->volumeDecibels()});
+    return WriteFields(content, ctx);
+}
+
+}  // namespace
+
+AudioClipPtr AudioClipCache::FromFile(std::string_view contentPath) {
+    const std::string path = NormalizeContentPath(contentPath);
+    if (auto it = m_byFile.find(path); it != m_byFile.end()) return it->second;
+    AudioClipPtr clip = Synthesize(ReadContentJson(path), path);
+    m_byFile.emplace(path, clip);
+    m_forms.emplace(clip.get(), Json(path));
+    return clip;
+}
+
+AudioClipPtr AudioClipCache::FromDescription(const Json& description, const std::string& where) {
+    std::string key = description.dump();
+    if (auto it = m_byDescription.find(key); it != m_byDescription.end()) return it->second;
+    AudioClipPtr clip = Synthesize(description, where);
+    m_byDescription.emplace(std::move(key), clip);
+    m_forms.emplace(clip.get(), description);
+    return clip;
+}
+
+Json AudioClipCache::ContentForm(const AudioClip* clip) const {
+    auto it = m_forms.find(clip);
+    return it == m_forms.end() ? Json(nullptr) : it->second;
+}
+
+AudioClipPtr LoadAudioClip(std::string_view contentPath) {
+    return Engine::Current().GetService<AudioClipCache>().FromFile(contentPath);
+}
+
+void RegisterAudioTypes() {
+    AssetType mixer;
+    mixer.name = "AudioMixer";
+    mixer.type = &typeid(AudioMixer);
+    mixer.create = []() -> std::unique_ptr<Object> { return std::make_unique<AudioMixer>(); };
+    mixer.read = &ReadMixer;
+    mixer.write = &WriteMixer;
+    RegisterAssetType(std::move(mixer));
+    RegisterComponent<AudioSource>("AudioSource");
+    RegisterComponent<AudioListener>("AudioListener");
+}
+
+void FieldCodec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (j.is_string() && !Resources::IsContentPath(j.get_ref<const std::string&>())) {
+        // A reference the document's writer named (a copy of a clip made in code).
+        const auto& text = j.get_ref<const std::string&>();
+        auto* clip = dynamic_cast<AudioClip*>(ctx.ResolveReference(text));
+        if (!clip) ctx.Fail(fmt::format("'{}' is not an audio clip", text));
+        try {
+            out = std::const_pointer_cast<const AudioClip>(clip->shared_from_this());
+        } catch (const std::bad_weak_ptr&) {
+            ctx.Fail(fmt::format("'{}' is an audio clip without shared ownership", text));
+        }
+        return;
+    }
+    if (!j.is_object() && !j.is_string())
+        ctx.Fail(fmt::format("expected a clip (a synthesis description, a content path or null), got {}", DescribeJson(j)));
+    auto& cache = Engine::Current().GetService<AudioClipCache>();
+    try {
+        out = j.is_string() ? cache.FromFile(j.get_ref<const std::string&>()) : cache.FromDescription(j, "");
+    } catch (const ContentError& e) {
+        ctx.Fail(e.what());
+    }
+}
+
+Json FieldCodec<AudioClipPtr>::Write(const AudioClipPtr& clip, WriteContext& ctx) {
+    if (!clip) return nullptr;
+    Json form = Engine::Current().GetService<AudioClipCache>().ContentForm(clip.get());
+    return form.is_null() ? ctx.NameReference(*clip) : form;
+}
+
+void FieldCodec<Ref<AudioMixerGroup>>::Read(const Json& j, Ref<AudioMixerGroup>& out, ReadContext& ctx) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    const std::string text = j.is_string() ? j.get<std::string>() : std::string{};
+    const auto hash = text.rfind('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == text.size())
+        ctx.Fail(fmt::format("expected a mixer group (\"assets/mixer.json#Group\") or null, got {}", DescribeJson(j)));
+    auto* mixer = RefTarget<AudioMixer>(ctx.ResolveReference(text.substr(0, hash)));
+    if (!mixer) ctx.Fail(fmt::format("'{}' is not an AudioMixer", text.substr(0, hash)));
+    AudioMixerGroup* group = mixer->FindGroup(text.substr(hash + 1));
+    if (!group) ctx.Fail(fmt::format("the mixer has no group '{}'", text.substr(hash + 1)));
+    out = group;
+}
+
+// The mixer as the document names it, then the group.
+Json FieldCodec<Ref<AudioMixerGroup>>::Write(const Ref<AudioMixerGroup>& group, WriteContext& ctx) {
+    if (!group) return nullptr;
+    Json mixer = ctx.NameReference(group->audioMixer());
+    return mixer.is_string() ? Json(fmt::format("{}#{}", mixer.get<std::string>(), group->name())) : Json(nullptr);
+}
+
+}  // namespace engine
