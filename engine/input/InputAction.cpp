@@ -17,6 +17,8 @@ namespace {
 
 // A control counts as released at 3/4 of its press point, as on a gamepad trigger.
 constexpr float kReleaseFraction = 0.75f;
+// Input times are sums of float frame lengths: allow for their rounding.
+constexpr double kTimeSlack = 1e-5;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -269,7 +271,7 @@ void InputAction::OnInitialStateCheck(double time) {
 
 void InputAction::OnTimers(double now) {
     for (auto& b : m_bindings) {
-        if (b.timeout < 0 || now <= b.timeout) continue;
+        if (b.timeout < 0 || now <= b.timeout + kTimeSlack) continue;
         b.timeout = -1;
         if (m_phase == InputActionPhase::Started) {
             Canceled(b.index, now);
@@ -302,7 +304,7 @@ void InputAction::Process(BindingState& b, double time) {
                     }
                     break;
                 case InputActionType::PassThrough:
-                    Performed(b, time, true);
+                    Performed(b, time, true, false);
                     break;
             }
             break;
@@ -329,7 +331,7 @@ void InputAction::Process(BindingState& b, double time) {
                 Started(b, time);
             } else if (m_phase == InputActionPhase::Started && a <= release) {
                 b.timeout = -1;
-                if (time - b.tapStart <= b.duration) Performed(b, time, false);
+                if (time - b.tapStart <= b.duration + kTimeSlack) Performed(b, time, false);
                 else Canceled(b.index, time);
             }
             break;
@@ -343,8 +345,8 @@ void InputAction::Started(BindingState& b, double time) {
     Notify(started, InputActionPhase::Started, b.index, time);
 }
 
-void InputAction::Performed(BindingState& b, double time, bool stay) {
-    if (m_phase == InputActionPhase::Waiting) {
+void InputAction::Performed(BindingState& b, double time, bool stay, bool start) {
+    if (start && m_phase == InputActionPhase::Waiting) {
         auto alive = m_alive;
         Started(b, time);
         if (!*alive || !m_device || m_phase != InputActionPhase::Started) return;

@@ -174,7 +174,8 @@ private:
 
     void Process(BindingState& b, double time);
     void Started(BindingState& b, double time);
-    void Performed(BindingState& b, double time, bool stay);
+    // From waiting, start reports started first; stay keeps the action performed until canceled.
+    void Performed(BindingState& b, double time, bool stay, bool start = true);
     void Canceled(int binding, double time);
     // False when a handler disabled or destroyed the action.
     bool Notify(InputActionEvent& event, InputActionPhase phase, int binding, double time);

@@ -122,7 +122,8 @@ void Touchscreen::Apply(const Event& e, double time) {
             m_primaryTravel = std::max(m_primaryTravel, glm::distance(e.position, m_startPosition));
             SetVector(m_position, e.position, TouchControl::Position, time);
             SetFloat(m_press, 0.0f, TouchControl::Press, time);
-            if (time - m_primaryStart <= m_tapTime + 1e-9 && m_primaryTravel <= m_tapRadius)
+            // Frame times are sums of float frame lengths: allow for their rounding.
+            if (time - m_primaryStart <= m_tapTime + 1e-5 && m_primaryTravel <= m_tapRadius)
                 SetFloat(m_tap, 1.0f, TouchControl::Tap, time);
             return;
     }
