@@ -3,10 +3,12 @@
 #include "engine/content/EngineTypes.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/grid/GridTypes.h"
+#include "game/player/PlayerTypes.h"
 
 // One line per type, in one place: a static library drops objects that only hold
 // self-registering initialisers.
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     RegisterGridTypes();
+    RegisterPlayerTypes();
 }

@@ -1,0 +1,116 @@
+#include "game/input/InputManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "game/bow/BowTarget.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
+#include "game/input/InputAction_Map.h"
+#include "game/input/SwipeMapping.h"
+#include "game/level/IInteractable.h"
+#include "game/levers/Lever_Manager.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+using namespace Quenvale::Events;
+
+InputManager::InputManager() = default;
+InputManager::~InputManager() = default;
+
+void InputManager::Awake() {
+    m_ActionMap = std::make_unique<InputAction_Map>();
+    m_GridEntity = GetComponent<GridEntity>();
+    m_LayerMask = engine::LayerMask::GetMask("Interactables") | engine::LayerMask::GetMask("Enemies");
+}
+
+void InputManager::Start() {
+    m_PlayerCamera = engine::Camera::main();
+    auto touch = m_ActionMap->Touch_Input();
+    touch.TouchPress().started += engine::InputActionEvent::Handler::Bind<&InputManager::StartTouch>(this);
+    touch.TouchPress().canceled += engine::InputActionEvent::Handler::Bind<&InputManager::EndTouch>(this);
+}
+
+void InputManager::SetCameraRef(engine::Camera* camera) { m_PlayerCamera = camera; }
+
+void InputManager::OnEnable() { m_ActionMap->Enable(); }
+void InputManager::OnDisable() { m_ActionMap->Disable(); }
+
+glm::vec2 InputManager::TouchPosition() const {
+    return m_ActionMap->Touch_Input().TouchPosition().ReadValue<glm::vec2>();
+}
+
+void InputManager::StartTouch(const engine::CallbackContext&) {
+    currentInputEvent.m_InitialPosition = TouchPosition();
+}
+
+void InputManager::EndTouch(const engine::CallbackContext&) {
+    currentInputEvent.m_CurrentPosition = TouchPosition();
+    if (m_InputBlockingCount != 0) return;
+    if (!bufferedInputEvents.empty()) return;
+    if (m_ReadyForInput) DetectSwipe(currentInputEvent);
+    else bufferedInputEvents.push_back(currentInputEvent);
+}
+
+void InputManager::AddInputBlocker() {
+    ++m_InputBlockingCount;
+    bufferedInputEvents.clear();
+}
+
+void InputManager::FixedUpdate() {
+    if (bufferedInputEvents.empty()) {
+        engine::Time::SetTimeScale(1.0f);
+        return;
+    }
+    if (!m_ReadyForInput) {
+        // The fixed step is scaled time: divided by the scale it is the real time of one step,
+        // so the scale rises by the rate per real second.
+        float scale = engine::Time::timeScale();
+        scale += m_TimeScaleIncreaseRate * (engine::Time::fixedDeltaTime() / scale);
+        engine::Time::SetTimeScale(std::clamp(scale, 1.0f, 2.0f));
+        return;
+    }
+    DetectSwipe(bufferedInputEvents.front());
+    // Interpreting it may have started a shot, whose block already emptied the buffer.
+    if (!bufferedInputEvents.empty()) bufferedInputEvents.erase(bufferedInputEvents.begin());
+}
+
+void InputManager::DetectSwipe(InputEvent aInputEvent) {
+    glm::vec2 delta = aInputEvent.m_CurrentPosition - aInputEvent.m_InitialPosition;
+    if (glm::length(delta) < m_SwipeThreshold) {
+        OnTap(aInputEvent.m_InitialPosition);
+        return;
+    }
+    if (!m_GridEntity) return;
+    auto direction = SwipeToDirection(delta, m_GridEntity->CurrentOrientation(), m_SwipeThreshold);
+    if (!direction) return;
+    if (m_GridEntity->WalkInDirection(*direction)) m_LatestInputDirection = *direction;
+}
+
+void InputManager::OnTap(glm::vec2 aInitialPosition) {
+    if (!m_PlayerCamera) {
+        engine::Log::Error("Input manager has no camera to cast a tap from");
+        return;
+    }
+    engine::Ray ray = m_PlayerCamera->ScreenPointToRay({aInitialPosition.x, aInitialPosition.y, 0.0f});
+    auto hits = engine::Physics::RaycastAll(ray, engine::Physics::Infinity, m_LayerMask);
+    for (const auto& hit : hits) {
+        if (!hit.collider) return;
+        engine::GameObject& object = hit.collider->gameObject();
+        if (auto* interactable = object.GetComponent<IInteractable>()) interactable->Interact();
+        if (auto* lever = object.GetComponent<Lever_Manager>(); lever && lever->turnLever()) return;
+        if (auto* target = object.GetComponent<BowTarget>(); target && target->OnClick()) return;
+    }
+}
+
+void InputManager::OnFinishedMove() {
+    if (bufferedInputEvents.empty()) engine::Time::SetTimeScale(1.0f);
+    EventDispatcher::Dispatch(BeginTurnEvent(this));
+    EventDispatcher::Dispatch(PlayerMovedEvent(this, m_LatestInputDirection));
+    EventDispatcher::Dispatch(EndTurnEvent(this));
+}

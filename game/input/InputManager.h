@@ -1,0 +1,79 @@
+#pragma once
+// Turns the player's touches into hero actions. A touch is recorded from press to release; a
+// short one is a tap cast into the scene, a longer one a swipe mapped by the hero's face to a
+// grid direction and handed to his grid entity. While the hero is busy one touch waits in a
+// buffer (and time runs up to twice as fast so it comes sooner); while input is blocked
+// touches are dropped. At the end of each hero move it announces the turn.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Layers.h"
+#include "game/grid/InputDirections.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Camera;
+class CallbackContext;
+}
+class GridEntity;
+class InputAction_Map;
+
+class InputManager : public engine::Component {
+public:
+    struct InputEvent {
+        glm::vec2 m_CurrentPosition{0.0f};   // where the touch was released
+        glm::vec2 m_InitialPosition{0.0f};   // where it was pressed
+    };
+
+    InputManager();
+    ~InputManager() override;
+
+    void ToggleInput(bool Enabled) { m_ReadyForInput = Enabled; }
+    void AddInputBlocker();
+    void RemoveInputBlocker() { --m_InputBlockingCount; }
+    bool HasBufferedInputs() const { return !bufferedInputEvents.empty(); }
+    // Announces the end of a hero move: BeginTurnEvent, PlayerMovedEvent, EndTurnEvent.
+    void OnFinishedMove();
+    InputDirections GetLatestInputDirection() const { return m_LatestInputDirection; }
+    void SetCameraRef(engine::Camera* camera);
+
+    bool IsReadyForInput() const { return m_ReadyForInput; }
+    std::int32_t InputBlockingCount() const { return m_InputBlockingCount; }
+    InputAction_Map* ActionMap() const { return m_ActionMap.get(); }
+
+    template <class F>
+    void Fields(F& f) {
+        f("m_SwipeThreshold", m_SwipeThreshold);
+        f("m_TimeScaleIncreaseRate", m_TimeScaleIncreaseRate);
+    }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+
+private:
+    void StartTouch(const engine::CallbackContext& context);
+    void EndTouch(const engine::CallbackContext& context);
+    void DetectSwipe(InputEvent aInputEvent);
+    void OnTap(glm::vec2 aInitialPosition);
+    glm::vec2 TouchPosition() const;
+
+    float m_SwipeThreshold = 50.0f;
+    InputDirections m_LatestInputDirection = InputDirections::East;
+    engine::Ref<GridEntity> m_GridEntity;
+    std::unique_ptr<InputAction_Map> m_ActionMap;
+    bool m_ReadyForInput = true;
+    std::int32_t m_InputBlockingCount = 0;
+    engine::Ref<engine::Camera> m_PlayerCamera;
+    engine::LayerMask m_LayerMask;
+    float m_TimeScaleIncreaseRate = 1.0f;
+    InputEvent currentInputEvent;
+    std::vector<InputEvent> bufferedInputEvents;
+};

@@ -1,0 +1,149 @@
+#include "game/player/PlayerAnimationController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Errors.h"
+#include "game/enemies/IEnemy.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/Tile.h"
+#include "game/input/InputManager.h"
+#include "game/player/PlayerSounds.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace {
+using engine::Animator;
+constexpr glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+}  // namespace
+
+const std::array<const char*, PlayerAnimationController::TriggerCount> PlayerAnimationController::kTriggerNames = {
+    "StartClimbingUp", "StartClimbingDown", "StopClimbingUp", "StopClimbingDown", "Move", "Attack", "ClimbUp",
+    "ClimbDown", "ClimbLeft", "ClimbRight", "Death", "Fall", "LeverOn", "LeverOff"};
+
+const std::array<std::int32_t, PlayerAnimationController::TriggerCount> PlayerAnimationController::kTriggers = [] {
+    std::array<std::int32_t, TriggerCount> ids{};
+    for (std::size_t i = 0; i < TriggerCount; ++i) ids[i] = Animator::StringToHash(kTriggerNames[i]);
+    return ids;
+}();
+
+void PlayerAnimationController::Awake() { m_inputManager = GetComponentInParent<InputManager>(); }
+
+void PlayerAnimationController::Start() { m_Animator = GetComponent<Animator>(); }
+
+void PlayerAnimationController::BeginStep() {
+    if (m_inputManager) m_inputManager->ToggleInput(false);
+}
+
+void PlayerAnimationController::Fire(Trigger trigger) {
+    if (m_Animator) m_Animator->SetTrigger(kTriggers[trigger]);
+}
+
+void PlayerAnimationController::SetArmature(const glm::vec3* localPosition, glm::quat localRotation) {
+    if (!m_PlayerArmature) return;
+    engine::Transform& armature = m_PlayerArmature->transform();
+    if (localPosition) armature.SetLocalPosition(*localPosition);
+    armature.SetLocalRotation(localRotation);
+}
+
+void PlayerAnimationController::OnTranslate(MovingContext aMovingContext) {
+    BeginStep();
+    using D = InputDirections;
+    switch (aMovingContext.EntityOrientation) {
+        case EntityOrientation::OnTile:
+            WalkOnTop(aMovingContext);
+            return;
+        case EntityOrientation::EastOfTile:
+        case EntityOrientation::SouthOfTile: {
+            // The body goes back to where the hero was, in his own frame (he faces the wall).
+            const bool east = aMovingContext.EntityOrientation == EntityOrientation::EastOfTile;
+            glm::vec3 back;
+            Trigger trigger;
+            switch (aMovingContext.MoveDirection) {
+                case D::East:
+                    back = east ? glm::vec3(0, 1, 0) : glm::vec3(-1, 0, 0);
+                    trigger = east ? ClimbDown : ClimbRight;
+                    break;
+                case D::North:
+                    back = east ? glm::vec3(-1, 0, 0) : glm::vec3(0, -1, 0);
+                    trigger = east ? ClimbRight : ClimbUp;
+                    break;
+                case D::West:
+                    back = east ? glm::vec3(0, -1, 0) : glm::vec3(1, 0, 0);
+                    trigger = east ? ClimbUp : ClimbLeft;
+                    break;
+                case D::South:
+                    back = east ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+                    trigger = east ? ClimbLeft : ClimbDown;
+                    break;
+                default:
+                    throw engine::ArgumentOutOfRange("MoveDirection");
+            }
+            SetArmature(&back, kIdentity);
+            Fire(trigger);
+            return;
+        }
+    }
+    throw engine::ArgumentOutOfRange("EntityOrientation");
+}
+
+void PlayerAnimationController::WalkOnTop(const MovingContext& aMovingContext) {
+    const glm::vec3 behind(0, 0, -1);   // one tile back: the hero already faces the step
+    SetArmature(&behind, kIdentity);
+    GridEntity* entity = aMovingContext.GridEntity.get();
+    Tile* tile = entity ? entity->CurrentTile() : nullptr;
+    if (tile) {
+        for (const auto& object : tile->GetObjectsOnTile()) {
+            if (!object || !object->CompareTag("Enemy")) continue;
+            auto* enemy = object->GetComponent<Enemy::IEnemy>();
+            auto* enemyGrid = object->GetComponent<GridEntity>();
+            if (!enemy || !enemy->IsAlive() || !enemyGrid ||
+                enemyGrid->CurrentOrientation() != entity->CurrentOrientation())
+                continue;
+            enemy->Die();
+            Fire(Attack);
+            PlayPlayerSound(PlayerSound::LanternHit, transform(), 0.7f);
+            return;
+        }
+    }
+    Fire(Move);
+    PlayPlayerSound(PlayerSound::FootSteps, transform(), 0.5f);
+}
+
+void PlayerAnimationController::OnMounting(MovingContext) {
+    BeginStep();
+    SetArmature(nullptr, kIdentity);
+    Fire(StartClimbingUp);
+}
+
+void PlayerAnimationController::OnDismounting(MovingContext) {
+    BeginStep();
+    SetArmature(nullptr, glm::quat(glm::vec3(0.0f, glm::pi<float>(), 0.0f)));
+    Fire(StopClimbingDown);
+}
+
+void PlayerAnimationController::OnClimbUp(MovingContext) {
+    BeginStep();
+    const glm::vec3 below(0, -1, -1);
+    SetArmature(&below, kIdentity);
+    Fire(StopClimbingUp);
+}
+
+void PlayerAnimationController::OnClimbDown(MovingContext) {
+    BeginStep();
+    const glm::vec3 above(0, 1, 1);
+    SetArmature(&above, kIdentity);
+    Fire(StartClimbingDown);
+}
+
+void PlayerAnimationController::OnDeath() { Fire(Death); }
+
+void PlayerAnimationController::OnFall() {
+    if (m_inputManager) m_inputManager->ToggleInput(false);
+    if (m_PlayerArmature) m_PlayerArmature->transform().SetLocalPosition(glm::vec3(0.0f));
+    Fire(Fall);
+}
+
+void PlayerAnimationController::OnTurnLever(bool aLeverOn) { Fire(aLeverOn ? LeverOn : LeverOff); }
+
+void PlayerAnimationController::ResetMeshRotation() {
+    if (m_PlayerArmature) m_PlayerArmature->transform().SetLocalRotation(kIdentity);
+}

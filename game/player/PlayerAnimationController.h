@@ -1,0 +1,61 @@
+#pragma once
+// Makes the hero's instant grid steps look like walks and climbs. For each step it blocks
+// input, puts the visible body (the armature) back where the hero stood and fires the step's
+// trigger; the animation carries the body to its new place. Walking onto a living enemy on
+// the same face is an attack: the enemy dies at once.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/grid/IMovable.h"
+
+#include <array>
+#include <cstdint>
+
+namespace engine {
+class Animator;
+}
+class InputManager;
+
+class PlayerAnimationController : public engine::Component, public IMovable {
+public:
+    // Trigger ids, in this order.
+    enum Trigger : std::size_t {
+        StartClimbingUp, StartClimbingDown, StopClimbingUp, StopClimbingDown, Move, Attack,
+        ClimbUp, ClimbDown, ClimbLeft, ClimbRight, Death, Fall, LeverOn, LeverOff, TriggerCount
+    };
+    static const std::array<std::int32_t, TriggerCount> kTriggers;
+    static const std::array<const char*, TriggerCount> kTriggerNames;
+
+    void OnTranslate(MovingContext aMovingContext) override;
+    void OnMounting(MovingContext aMovingContext) override;
+    void OnDismounting(MovingContext aMovingContext) override;
+    void OnClimbUp(MovingContext aMovingContext) override;
+    void OnClimbDown(MovingContext aMovingContext) override;
+
+    void OnDeath();
+    void OnFall();
+    void OnTurnLever(bool aLeverOn);
+    void ResetMeshRotation();
+
+    engine::GameObject* Armature() const { return m_PlayerArmature.get(); }
+
+    template <class F>
+    void Fields(F& f) {
+        f("m_PlayerArmature", m_PlayerArmature);
+    }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    // The common start of every step: no touch is acted on until the turn is over.
+    void BeginStep();
+    void Fire(Trigger trigger);
+    void SetArmature(const glm::vec3* localPosition, glm::quat localRotation);
+    // A walk on a top face: the first living enemy on the new tile on the hero's face dies.
+    void WalkOnTop(const MovingContext& aMovingContext);
+
+    engine::Ref<engine::Animator> m_Animator;
+    engine::Ref<engine::GameObject> m_PlayerArmature;
+    engine::Ref<InputManager> m_inputManager;
+};

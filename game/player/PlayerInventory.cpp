@@ -1,0 +1,26 @@
+#include "game/player/PlayerInventory.h"
+
+#include "engine/core/Find.h"
+#include "game/narrative/HeadsUpDisplay.h"
+#include "game/player/PlayerController.h"
+
+#include <string>
+
+void PlayerInventory::Awake() {
+    m_playerController = GetComponent<PlayerController>();
+    m_headsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
+}
+
+void PlayerInventory::CollectArrow() {
+    ++m_numArrowsCollected;
+    if (m_headsUpDisplay) {
+        m_headsUpDisplay->SetArrowCounterTextActive(true);
+        m_headsUpDisplay->SetArrowCounterText(std::to_string(m_numArrowsCollected));
+    }
+    if (m_playerController) m_playerController->RecalculateInRangeEnemies();
+}
+
+void PlayerInventory::RemoveArrow() {
+    --m_numArrowsCollected;
+    if (m_headsUpDisplay) m_headsUpDisplay->SetArrowCounterText(std::to_string(m_numArrowsCollected));
+}
