@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <link.h>
 
 namespace platform {
 
@@ -14,10 +16,33 @@ std::string SdlError() {
     return error && *error ? error : "unknown reason";
 }
 
+std::set<std::string> LoadedLibraries() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// The GL driver (Mesa's DRI module and what it pulls in) is unloaded when SDL closes the
+// display, and with it the static state that still points at the driver's allocations: a
+// leak checker then reports them, and the next window reloads and re-initialises the whole
+// driver. Keeping whatever opening the context loaded avoids both.
+void KeepLoaded(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedLibraries()) {
+        if (before.contains(name)) continue;
+        if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+    }
+}
+
 }  // namespace
 
 Window::Window(const WindowOptions& options)
     : m_reportFrameTime(options.reportFrameTime), m_reportInterval(options.reportIntervalSeconds) {
+    const std::set<std::string> librariesBefore = LoadedLibraries();
     SDL_SetMainReady();
     // A touch must reach the listener once, as a touch: the game maps mouse input to touches
     // itself, so SDL's synthetic mouse events for fingers would count twice.
@@ -25,6 +50,16 @@ Window::Window(const WindowOptions& options)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw NoDisplayError(fmt::format("Cannot open a window: no display available ({})", SdlError()));
+    // With no display SDL falls back to drawing off screen, which would run the game unseen.
+    // Only someone who asks for that (SDL_VIDEODRIVER=offscreen, e.g. for screenshots) gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && *requested)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplayError(fmt::format(
+            "Cannot open a window: no display available (SDL found only its {} driver; set SDL_VIDEODRIVER={} to draw without a display)",
+            driver, driver));
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -50,6 +85,7 @@ Window::Window(const WindowOptions& options)
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) throw fail(fmt::format("Cannot create an OpenGL 3.3 core context: {}", SdlError()));
     if (SDL_GL_MakeCurrent(m_window, m_context) != 0) throw fail(fmt::format("Cannot use the OpenGL context: {}", SdlError()));
+    KeepLoaded(librariesBefore);
     const int version = epoxy_gl_version();
     if (version < 33)
         throw fail(fmt::format("OpenGL 3.3 is not available (the driver offers {}.{})", version / 10, version % 10));

@@ -10,9 +10,15 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using engine::PrimitiveMesh;
@@ -65,7 +71,7 @@ protected:
         try {
             window = std::make_unique<platform::Window>(options);
         } catch (const platform::NoDisplayError& e) {
-            GTEST_SKIP() << "no display available, windowed test skipped: " << e.what();
+            GTEST_SKIP() << "windowed test skipped: " << e.what();
         }
         renderer = std::make_unique<platform::GlRenderer>(platform::Font::Load(platform::LocateDefaultFont()));
         size = window->DrawableSize();
@@ -309,6 +315,108 @@ TEST_F(WindowedTest, EventsReachTheListenerInPixelsFromTheBottomLeft) {
     };
     EXPECT_EQ(recorder.lines, expected);
     EXPECT_TRUE(window->QuitRequested());
+}
+
+TEST_F(WindowedTest, ShortcutKeysToggleFullscreen) {
+    Recorder recorder;
+    const bool before = window->IsFullscreen();
+    Push(Key(SDL_KEYDOWN, SDLK_F11));
+    Push(Key(SDL_KEYUP, SDLK_F11));
+    window->PumpEvents(recorder);
+    EXPECT_NE(window->IsFullscreen(), before);
+    Push(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT));
+    Push(Key(SDL_KEYUP, SDLK_RETURN, KMOD_RALT));
+    window->PumpEvents(recorder);
+    EXPECT_EQ(window->IsFullscreen(), before);
+}
+
+// With vsync off the window reports its frame time in the log; with vsync on it keeps quiet.
+class WindowFrameTime : public ::testing::Test {
+protected:
+    void Open(bool vsync) {
+        engine::Log::SetConsoleEnabled(false);
+        platform::WindowOptions options;
+        options.width = 160;
+        options.height = 120;
+        options.vsync = vsync;
+        options.reportIntervalSeconds = 0.02;
+        try {
+            window = std::make_unique<platform::Window>(options);
+        } catch (const platform::NoDisplayError& e) {
+            GTEST_SKIP() << "windowed test skipped: " << e.what();
+        }
+    }
+    void Run(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            window->SwapBuffers();
+        }
+    }
+    engine::LogCapture log;
+    std::unique_ptr<platform::Window> window;
+};
+
+TEST_F(WindowFrameTime, ReportedWhenVsyncIsOff) {
+    Open(false);
+    Run(0.15);
+    EXPECT_TRUE(log.Contains("Frame time: median ")) << "no report in " << log.Entries().size() << " lines";
+    EXPECT_GT(window->Frames().LastFrameSeconds(), 0.0);
+}
+
+TEST_F(WindowFrameTime, QuietWhenVsyncIsOn) {
+    Open(true);
+    if (!window->Vsync()) GTEST_SKIP() << "the driver refuses vsync here (Xvfb does), so there is no quiet case to see";
+    Run(0.15);
+    EXPECT_FALSE(log.Contains("Frame time"));
+}
+
+namespace {
+
+// Sets or clears environment variables for one scope.
+class ScopedEnv {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+}  // namespace
+
+// SDL would quietly fall back to drawing off screen; the game must say there is no display.
+TEST(WindowWithoutDisplay, IsAOneLineErrorUnlessOffscreenIsAskedFor) {
+    ScopedEnv env;
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    try {
+        platform::Window window;
+        GTEST_SKIP() << "a display was found without DISPLAY or WAYLAND_DISPLAY (a console driver?)";
+    } catch (const platform::NoDisplayError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("no display available"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    try {
+        platform::Window window;
+        EXPECT_GT(window.DrawableWidth(), 0);
+    } catch (const platform::NoDisplayError& e) {
+        GTEST_SKIP() << "SDL cannot draw off screen here: " << e.what();
+    }
 }
 
 TEST(WindowPixels, PointsMapToDrawablePixelCentresFromTheBottomLeft) {
