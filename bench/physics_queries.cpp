@@ -69,63 +69,60 @@ void Scan(const Level& level, glm::vec3 origin, glm::vec3 dir, float length, OnH
 
 using Origins = std::vector<glm::vec3> Level::*;
 
-void WalkGrid(benchmark::State& state, int side, Origins from) {
+// One query per iteration, from the next origin each time; query(level, origin, i) returns the
+// number of hits.
+template <class Query>
+void Measure(benchmark::State& state, int side, Origins from, Query query) {
     Level& level = LevelOfSide(side);
     const auto& origins = level.*from;
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
-        auto hit = level.world.Raycast(origins[i % origins.size()], kAxes[i % 4], 1.0f, kTilesMask);
-        hits += hit.has_value();
-        benchmark::DoNotOptimize(hit);
+        hits += query(level, origins[i % origins.size()], i);
         ++i;
     }
     state.counters["hits"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+}
+
+void WalkGrid(benchmark::State& state, int side, Origins from) {
+    Measure(state, side, from, [](Level& level, glm::vec3 origin, std::size_t i) {
+        auto hit = level.world.Raycast(origin, kAxes[i % 4], 1.0f, kTilesMask);
+        benchmark::DoNotOptimize(hit);
+        return hit ? 1u : 0u;
+    });
 }
 
 void WalkScan(benchmark::State& state, int side, Origins from) {
-    Level& level = LevelOfSide(side);
-    const auto& origins = level.*from;
-    std::size_t i = 0, hits = 0;
-    for (auto _ : state) {
+    Measure(state, side, from, [](Level& level, glm::vec3 origin, std::size_t i) {
         float nearest = PhysicsWorld::kInfinity;
-        Scan(level, origins[i % origins.size()], kAxes[i % 4], 1.0f,
-             [&](const CastResult& h) { nearest = std::min(nearest, h.distance); });
-        hits += nearest < PhysicsWorld::kInfinity;
+        Scan(level, origin, kAxes[i % 4], 1.0f, [&](const CastResult& h) { nearest = std::min(nearest, h.distance); });
         benchmark::DoNotOptimize(nearest);
-        ++i;
-    }
-    state.counters["hits"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+        return nearest < PhysicsWorld::kInfinity ? 1u : 0u;
+    });
 }
 
 void ReachGrid(benchmark::State& state, int side, Origins from) {
-    Level& level = LevelOfSide(side);
-    const auto& origins = level.*from;
-    std::size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        glm::vec3 origin = origins[i++ % origins.size()];
+    Measure(state, side, from, [](Level& level, glm::vec3 origin, std::size_t) {
+        std::size_t hits = 0;
         for (glm::vec3 axis : kAxes) {
             auto all = level.world.RaycastAll(origin, axis, kReach, kTilesMask);
             hits += all.size();
             benchmark::DoNotOptimize(all.data());
         }
-    }
-    state.counters["hits"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+        return hits;
+    });
 }
 
 void ReachScan(benchmark::State& state, int side, Origins from) {
-    Level& level = LevelOfSide(side);
-    const auto& origins = level.*from;
-    std::size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        glm::vec3 origin = origins[i++ % origins.size()];
+    Measure(state, side, from, [](Level& level, glm::vec3 origin, std::size_t) {
+        std::size_t hits = 0;
         for (glm::vec3 axis : kAxes) {
             std::vector<CastResult> all;
             Scan(level, origin, axis, kReach, [&](const CastResult& h) { all.push_back(h); });
             hits += all.size();
             benchmark::DoNotOptimize(all.data());
         }
-    }
-    state.counters["hits"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+        return hits;
+    });
 }
 
 // The console report, keeping each run's time per iteration for the ratios.

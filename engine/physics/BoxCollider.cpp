@@ -2,11 +2,6 @@
 
 namespace engine {
 
-void BoxCollider::SetCenter(glm::vec3 center) {
-    m_Center = center;
-    ShapeChanged();
-}
-
 void BoxCollider::SetSize(glm::vec3 size) {
     m_Size = size;
     ShapeChanged();

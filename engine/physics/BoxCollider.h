@@ -8,8 +8,6 @@ namespace engine {
 
 class BoxCollider : public Collider {
 public:
-    glm::vec3 center() const { return m_Center; }
-    void SetCenter(glm::vec3 center);
     glm::vec3 size() const { return m_Size; }
     void SetSize(glm::vec3 size);
 
@@ -17,13 +15,11 @@ public:
 
     template <class F>
     void Fields(F& f) {
-        f("m_IsTrigger", m_IsTrigger);
-        f("m_Center", m_Center);
+        Collider::Fields(f);
         f("m_Size", m_Size);
     }
 
 private:
-    glm::vec3 m_Center{0.0f};
     glm::vec3 m_Size{1.0f};
 };
 

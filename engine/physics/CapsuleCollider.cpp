@@ -7,11 +7,6 @@
 
 namespace engine {
 
-void CapsuleCollider::SetCenter(glm::vec3 center) {
-    m_Center = center;
-    ShapeChanged();
-}
-
 void CapsuleCollider::SetRadius(float radius) {
     m_Radius = radius;
     ShapeChanged();

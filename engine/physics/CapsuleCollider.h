@@ -10,8 +10,6 @@ namespace engine {
 
 class CapsuleCollider : public Collider {
 public:
-    glm::vec3 center() const { return m_Center; }
-    void SetCenter(glm::vec3 center);
     float radius() const { return m_Radius; }
     void SetRadius(float radius);
     float height() const { return m_Height; }
@@ -24,15 +22,13 @@ public:
 
     template <class F>
     void Fields(F& f) {
-        f("m_IsTrigger", m_IsTrigger);
-        f("m_Center", m_Center);
+        Collider::Fields(f);
         f("m_Radius", m_Radius);
         f("m_Height", m_Height);
         f("m_Direction", m_Direction);
     }
 
 private:
-    glm::vec3 m_Center{0.0f};
     float m_Radius = 0.5f;
     float m_Height = 2.0f;
     int m_Direction = 1;

@@ -9,6 +9,11 @@ void Collider::SetIsTrigger(bool isTrigger) {
     if (m_physics) m_physics->world().SetTrigger(m_id, isTrigger);
 }
 
+void Collider::SetCenter(glm::vec3 center) {
+    m_Center = center;
+    ShapeChanged();
+}
+
 void Collider::OnEnable() {
     if (m_physics) {   // back after a disable: still filed, maybe out of date
         PhysicsWorld& world = m_physics->world();

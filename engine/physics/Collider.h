@@ -8,6 +8,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shapes.h"
 
+#include <glm/glm.hpp>
+
 namespace engine {
 
 class PhysicsScene;
@@ -16,6 +18,9 @@ class Collider : public Component {
 public:
     bool isTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool isTrigger);
+    // The shape's centre in the object's local space.
+    glm::vec3 center() const { return m_Center; }
+    void SetCenter(glm::vec3 center);
     // The shape in world space, as the physics world holds it.
     virtual Shape WorldShape() const = 0;
     Bounds bounds() const { return ShapeBounds(WorldShape()); }
@@ -31,7 +36,15 @@ protected:
     // A shape field changed: the world gets the new shape.
     void ShapeChanged();
 
+    // The fields every kind has; each kind's Fields starts with these.
+    template <class F>
+    void Fields(F& f) {
+        f("m_IsTrigger", m_IsTrigger);
+        f("m_Center", m_Center);
+    }
+
     bool m_IsTrigger = false;
+    glm::vec3 m_Center{0.0f};
 
 private:
     PhysicsScene* m_physics = nullptr;

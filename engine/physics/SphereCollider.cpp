@@ -4,11 +4,6 @@
 
 namespace engine {
 
-void SphereCollider::SetCenter(glm::vec3 center) {
-    m_Center = center;
-    ShapeChanged();
-}
-
 void SphereCollider::SetRadius(float radius) {
     m_Radius = radius;
     ShapeChanged();
