@@ -151,7 +151,7 @@ struct OverlayInstance {
     glm::vec4 color;
 };
 
-// Reserves room for `count` elements, growing geometrically, then replaces the contents;
+// Makes room for `data`, growing geometrically, then replaces the buffer's contents;
 // orphaning the old storage lets the driver keep drawing from it without a stall.
 template <class T>
 void Upload(GLuint buffer, std::size_t& capacity, const std::vector<T>& data) {
@@ -167,15 +167,17 @@ void FloatAttribute(GLuint location, GLint components, GLsizei stride, std::size
     glVertexAttribDivisor(location, perInstance ? 1 : 0);
 }
 
-// Instances of one mesh kind from one source (static cache, this frame's opaque items or
-// this frame's translucent items).
-struct Batch {
-    GlVertexArray vao;
-    GlBuffer instances;
+// A vertex array whose per-instance attributes come from its own buffer: one per mesh kind
+// and source (static cache, this frame's opaque items, this frame's translucent items), one
+// for the shadows and one for the overlay.
+struct InstanceStream {
+    GlVertexArray vao = MakeGlVertexArray();
+    GlBuffer instances = MakeGlBuffer();
     std::size_t capacity = 0;
     GLsizei count = 0;
 
-    void Fill(const std::vector<MeshInstance>& data) {
+    template <class T>
+    void Fill(const std::vector<T>& data) {
         Upload(instances.Id(), capacity, data);
         count = static_cast<GLsizei>(data.size());
     }
@@ -186,7 +188,7 @@ struct MeshGpu {
     GlBuffer indices;
     GLsizei indexCount = 0;
     bool cubeEdges = false;
-    std::array<Batch, 3> batches;  // static, dynamic, translucent
+    std::array<InstanceStream, 3> batches;  // static, dynamic, translucent
 };
 enum BatchSlot { kStatic, kDynamic, kTranslucent };
 
@@ -214,17 +216,15 @@ struct GlRenderer::Impl {
     GLint shadowViewProjection = -1, overlayScreen = -1;
     std::array<MeshGpu, kMeshKinds> meshes;
     GlBuffer unitQuad;
-    GlVertexArray shadowVao, overlayVao;
-    GlBuffer shadowInstances, overlayInstances;
-    std::size_t shadowCapacity = 0, overlayCapacity = 0;
+    InstanceStream shadows, overlay;
 
     std::optional<std::uint64_t> cachedStaticVersion;
     std::size_t cachedStaticCount = 0;
     glm::vec3 staticSortEye{0.0f};
     RenderStats stats;
 
+    std::array<std::vector<MeshInstance>, kMeshKinds> staticInstances;  // the static cache's CPU copy
     // Per-frame scratch, kept to avoid reallocating every frame.
-    std::array<std::vector<MeshInstance>, kMeshKinds> staticScratch;  // the static cache's CPU copy
     std::array<std::vector<MeshInstance>, kMeshKinds> dynamicScratch, translucentScratch;
     std::vector<std::pair<float, std::size_t>> translucentOrder;
     std::vector<ShadowInstance> shadowScratch;
@@ -277,9 +277,7 @@ struct GlRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         mesh.indices = MakeGlBuffer();
-        for (Batch& batch : mesh.batches) {
-            batch.vao = MakeGlVertexArray();
-            batch.instances = MakeGlBuffer();
+        for (InstanceStream& batch : mesh.batches) {
             glBindVertexArray(batch.vao.Id());
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.Id());  // recorded in the VAO
             glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.Id());
@@ -298,27 +296,24 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
+    // A stream drawing the unit quad once per instance; the caller adds its instance attributes.
+    void QuadStream(const InstanceStream& stream) {
+        glBindVertexArray(stream.vao.Id());
+        glBindBuffer(GL_ARRAY_BUFFER, unitQuad.Id());
+        FloatAttribute(0, 2, sizeof(glm::vec2), 0, false);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.instances.Id());
+    }
+
     void CreateQuadPasses() {
         const std::array<glm::vec2, 4> corners = {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(1, 1)};
         unitQuad = MakeGlBuffer();
         glBindBuffer(GL_ARRAY_BUFFER, unitQuad.Id());
         glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
 
-        shadowVao = MakeGlVertexArray();
-        shadowInstances = MakeGlBuffer();
-        glBindVertexArray(shadowVao.Id());
-        glBindBuffer(GL_ARRAY_BUFFER, unitQuad.Id());
-        FloatAttribute(0, 2, sizeof(glm::vec2), 0, false);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowInstances.Id());
+        QuadStream(shadows);
         FloatAttribute(1, 4, sizeof(ShadowInstance), offsetof(ShadowInstance, blob), true);
         FloatAttribute(2, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, strength), true);
-
-        overlayVao = MakeGlVertexArray();
-        overlayInstances = MakeGlBuffer();
-        glBindVertexArray(overlayVao.Id());
-        glBindBuffer(GL_ARRAY_BUFFER, unitQuad.Id());
-        FloatAttribute(0, 2, sizeof(glm::vec2), 0, false);
-        glBindBuffer(GL_ARRAY_BUFFER, overlayInstances.Id());
+        QuadStream(overlay);
         FloatAttribute(1, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, rect), true);
         FloatAttribute(2, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, uv), true);
         FloatAttribute(3, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, color), true);
@@ -335,7 +330,7 @@ struct GlRenderer::Impl {
         const bool resortStatic = rebuildStatic || glm::distance(eye, staticSortEye) > kResortDistance;
 
         for (auto* lists : {&dynamicScratch, &translucentScratch}) for (auto& v : *lists) v.clear();
-        if (rebuildStatic) for (auto& v : staticScratch) v.clear();
+        if (rebuildStatic) for (auto& v : staticInstances) v.clear();
         translucentOrder.clear();
 
         for (std::size_t i = 0; i < list.items.size(); ++i) {
@@ -348,7 +343,7 @@ struct GlRenderer::Impl {
             }
             const MeshInstance instance{item.model, item.color, glm::vec4(item.emission, 0.0f)};
             if (!item.isStatic) dynamicScratch[slot].push_back(instance);
-            else if (rebuildStatic) staticScratch[slot].push_back(instance);
+            else if (rebuildStatic) staticInstances[slot].push_back(instance);
         }
         // Far to near, so nearer glass blends over what is behind it.
         std::sort(translucentOrder.begin(), translucentOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -359,10 +354,10 @@ struct GlRenderer::Impl {
 
         for (std::size_t slot = 0; slot < kMeshKinds; ++slot) {
             if (resortStatic) {
-                std::sort(staticScratch[slot].begin(), staticScratch[slot].end(), [eye](const MeshInstance& a, const MeshInstance& b) {
+                std::sort(staticInstances[slot].begin(), staticInstances[slot].end(), [eye](const MeshInstance& a, const MeshInstance& b) {
                     return DistanceSquared(a.model, eye) < DistanceSquared(b.model, eye);
                 });
-                meshes[slot].batches[kStatic].Fill(staticScratch[slot]);
+                meshes[slot].batches[kStatic].Fill(staticInstances[slot]);
             }
             meshes[slot].batches[kDynamic].Fill(dynamicScratch[slot]);
             meshes[slot].batches[kTranslucent].Fill(translucentScratch[slot]);
@@ -376,7 +371,7 @@ struct GlRenderer::Impl {
     void DrawMeshes(std::initializer_list<BatchSlot> slots) {
         for (const MeshGpu& mesh : meshes) {
             for (BatchSlot slot : slots) {
-                const Batch& batch = mesh.batches[slot];
+                const InstanceStream& batch = mesh.batches[slot];
                 if (batch.count == 0) continue;
                 glUniform1i(meshCubeEdges, mesh.cubeEdges ? 1 : 0);
                 glBindVertexArray(batch.vao.Id());
@@ -392,11 +387,11 @@ struct GlRenderer::Impl {
         shadowScratch.clear();
         for (const engine::ShadowBlob& blob : list.shadows)
             shadowScratch.push_back({glm::vec4(blob.position, blob.radius), glm::clamp(blob.strength, 0.0f, 1.0f)});
-        Upload(shadowInstances.Id(), shadowCapacity, shadowScratch);
+        shadows.Fill(shadowScratch);
         glUseProgram(shadowProgram.Id());
         glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glBindVertexArray(shadowVao.Id());
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadowScratch.size()));
+        glBindVertexArray(shadows.vao.Id());
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shadows.count);
         ++stats.drawCalls;
     }
 
@@ -413,14 +408,14 @@ struct GlRenderer::Impl {
         }
         stats.overlayQuads = overlayScratch.size();
         if (overlayScratch.empty()) return;
-        Upload(overlayInstances.Id(), overlayCapacity, overlayScratch);
+        overlay.Fill(overlayScratch);
         glUseProgram(overlayProgram.Id());
         glUniform2f(overlayScreen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas.Id());
-        glBindVertexArray(overlayVao.Id());
+        glBindVertexArray(overlay.vao.Id());
         // One draw in list order: rectangles first, texts over them.
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(overlayScratch.size()));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, overlay.count);
         ++stats.drawCalls;
     }
 

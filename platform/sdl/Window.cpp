@@ -7,6 +7,9 @@
 #include <fmt/format.h>
 #include <link.h>
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 namespace {
@@ -169,10 +172,11 @@ void Window::HandleKey(const SDL_KeyboardEvent& key, WindowEvents& listener) {
 
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(m_window);
+    if (m_vsyncWanted && !m_vsync) Pace();
     m_frames.Tick();
     if (m_frames.WindowSeconds() < m_reportInterval) return;
     const FrameStats stats = m_frames.TakeStats();  // taken even when silent, so samples never pile up
-    if (!m_vsync && m_reportFrameTime)
+    if (!m_vsyncWanted && m_reportFrameTime)
         engine::Log::Info("Frame time: median {:.2f} ms, 99th percentile {:.2f} ms over {} frames", stats.medianMs,
                           stats.p99Ms, stats.frames);
 }
@@ -195,7 +199,20 @@ glm::ivec2 Window::WindowSize() const {
 bool Window::SetVsync(bool on) {
     const bool accepted = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
     m_vsync = accepted ? on : SDL_GL_GetSwapInterval() != 0;
+    m_vsyncWanted = on;
+    m_nextFrame = FrameTimer::Clock::now();
     return accepted;
+}
+
+void Window::Pace() {
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(m_window);
+    const int hertz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const auto period = std::chrono::duration_cast<FrameTimer::Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
+    const auto now = FrameTimer::Clock::now();
+    // A frame that ran long starts a fresh schedule rather than rushing the next ones.
+    m_nextFrame = now > m_nextFrame + period ? now : m_nextFrame + period;
+    std::this_thread::sleep_until(m_nextFrame);
 }
 
 void Window::SetFullscreen(bool on) {

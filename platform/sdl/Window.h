@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 window with its OpenGL 3.3 core context (through libepoxy). It pumps SDL's events
 // into a WindowEvents listener, toggles fullscreen on F11 or Alt+Enter, and measures the
-// time between presented frames (logged periodically when vsync is off).
+// time between presented frames (logged periodically when vsync is off). Where the driver
+// cannot sync to the display (Xvfb), frames asked to be synced are paced by sleeping instead.
 #include "platform/sdl/FrameTimer.h"
 
 #include <SDL.h>
@@ -67,9 +68,10 @@ public:
     glm::ivec2 DrawableSize() const;
     glm::ivec2 WindowSize() const;  // screen points
 
-    // Returns whether the driver accepted the change.
+    // Returns whether the driver accepted the change. Turning vsync on where the driver
+    // cannot paces frames to the display's refresh rate instead.
     bool SetVsync(bool on);
-    bool Vsync() const { return m_vsync; }
+    bool Vsync() const { return m_vsync; }  // the driver syncs to the display
 
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
@@ -85,10 +87,13 @@ public:
 
 private:
     void HandleKey(const SDL_KeyboardEvent& key, WindowEvents& listener);
+    void Pace();
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
+    bool m_vsyncWanted = false;
     bool m_vsync = false;
+    FrameTimer::Clock::time_point m_nextFrame{};  // when paced by sleeping
     bool m_quitRequested = false;
     bool m_reportFrameTime = true;
     double m_reportInterval = 2.0;

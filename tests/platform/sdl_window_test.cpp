@@ -364,11 +364,12 @@ TEST_F(WindowFrameTime, ReportedWhenVsyncIsOff) {
     EXPECT_GT(window->Frames().LastFrameSeconds(), 0.0);
 }
 
+// Also where the driver refuses vsync (Xvfb) and the window paces frames itself.
 TEST_F(WindowFrameTime, QuietWhenVsyncIsOn) {
     Open(true);
-    if (!window->Vsync()) GTEST_SKIP() << "the driver refuses vsync here (Xvfb does), so there is no quiet case to see";
     Run(0.15);
     EXPECT_FALSE(log.Contains("Frame time"));
+    EXPECT_GT(window->Frames().LastFrameSeconds(), 0.0);
 }
 
 namespace {
