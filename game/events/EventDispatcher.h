@@ -1,0 +1,119 @@
+#pragma once
+// The game's publish/subscribe bus. One lock token serialises every subscribe, unsubscribe
+// and dispatch of every event type:
+//  - with the token free, an operation takes effect before its call returns;
+//  - otherwise (a delivery is running, or anything is queued) the call returns at once and
+//    the operation joins one first-in-first-out queue shared by all types;
+//  - releasing the token hands it straight to the head of the queue and posts that
+//    operation's resumption to the main-thread queue, so it never runs on the releasing
+//    call's stack and a chain of queued operations advances one per frame.
+// So a dispatch made by a handler is delivered only after the running delivery has reached
+// every receiver; the turn protocol relies on that order.
+//
+// A handler that throws ends its delivery (later receivers miss that event), the token is
+// released, and the failure is re-raised at the next drain of the main-thread queue, where
+// the engine logs it as an unhandled exception.
+//
+// Main thread only.
+#include "engine/core/Delegate.h"
+#include "engine/core/Log.h"
+#include "game/events/DelegateContainer.h"
+#include "game/events/IEvent.h"
+
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace Quenvale::Events {
+
+class EventDispatcher {
+public:
+    template <EventRecord TEvent>
+    using Action = engine::Delegate<void(TEvent)>;
+
+    EventDispatcher() = delete;
+
+    // Adding a handler equal to one already subscribed (same method, same receiver) changes
+    // nothing.
+    template <EventRecord TEvent>
+    static void AddListener(Action<TEvent> action) {
+        Run([action = std::move(action)] { DelegateContainer<TEvent>::Add(action); });
+    }
+
+    // Removes the handler equal to action, if any; a freshly bound one will do.
+    template <EventRecord TEvent>
+    static void RemoveListener(Action<TEvent> action) {
+        Run([action = std::move(action)] { DelegateContainer<TEvent>::Remove(action); });
+    }
+
+    // Delivers a copy of value, as it is now, to every handler in the set when the delivery
+    // runs, in set order.
+    template <EventRecord TEvent>
+    static void Dispatch(TEvent value) {
+        Run([value = std::move(value)] { Deliver(value); });
+    }
+
+    // The delivery trace: one informational log message per completed delivery.
+    static bool EnableDebug() { return s_enableDebug; }
+    static void SetEnableDebug(bool enabled) { s_enableDebug = enabled; }
+
+    // --- test-facing views
+    template <EventRecord TEvent>
+    static std::size_t HandlerCount() { return DelegateContainer<TEvent>::GetDelegates().Count(); }
+    static std::size_t TotalHandlerCount();
+    // "PlayerMovedEvent: Tile::OnPlayerMoved on Ending tile (Tile)", one per subscribed handler.
+    static std::vector<std::string> DescribeHandlers();
+    // The token is free and nothing waits for it.
+    static bool IsIdle();
+
+private:
+    template <class Op>
+    static void Run(Op&& operation) {
+        if (TryTakeToken())
+            RunHoldingToken(operation);
+        else
+            Enqueue(std::function<void()>(std::forward<Op>(operation)));
+    }
+
+    // The token is always released, also when the operation failed.
+    template <class Op>
+    static void RunHoldingToken(Op& operation) {
+        try {
+            operation();
+        } catch (...) {
+            ReportFailure(std::current_exception());
+        }
+        ReleaseToken();
+    }
+
+    template <EventRecord TEvent>
+    static void Deliver(const TEvent& value) {
+        std::string trace;
+        if (s_enableDebug)
+            trace = fmt::format("Dispatching event: {}\nSender: {}\nReceivers: \n", engine::ShortTypeName(typeid(TEvent)),
+                                engine::DescribeObject(value.Sender().get()));
+        DelegateContainer<TEvent>::GetDelegates().ForEach([&](const Action<TEvent>& handler) {
+            // A component freed at the end of a frame may still be in the set while its
+            // RemoveListener waits in the queue; never call through its dangling receiver.
+            if (!handler.IsReceiverAlive()) return;
+            handler(value);
+            if (s_enableDebug) trace += fmt::format("    Action: {} on {}\n", handler.MethodName(), handler.ReceiverText());
+        });
+        if (s_enableDebug) engine::Log::Info(trace);
+    }
+
+    static bool TryTakeToken();
+    static void ReleaseToken();
+    static void Enqueue(std::function<void()> operation);
+    static void ReportFailure(std::exception_ptr failure);
+
+    static inline bool s_enableDebug = false;
+};
+
+}  // namespace Quenvale::Events
