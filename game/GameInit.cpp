@@ -1,5 +1,9 @@
 #include "game/GameInit.h"
 
+#include "game/GameTypes.h"
 #include "game/events/Ticker.h"
 
-void QuenvaleGameInit() { Quenvale::Events::InstallTicker(); }
+void QuenvaleGameInit() {
+    RegisterGameTypes();
+    Quenvale::Events::InstallTicker();
+}
