@@ -2,6 +2,8 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/grid/Tile.h"
 
 #include <fmt/format.h>
@@ -13,11 +15,10 @@ using D = InputDirections;
 using O = EntityOrientation;
 
 std::optional<Tile*> GridEntity::CastForTile(glm::vec3 origin, glm::vec3 direction, float length) {
-    // TODO(physics)
-    (void)origin;
-    (void)direction;
-    (void)length;
-    return std::nullopt;
+    auto hit = engine::Physics::Raycast(origin, direction, length, tileLayerMask);
+    if (!hit) return std::nullopt;
+    if (!hit->collider || hit->collider->gameObject().IsBeingDestroyed()) return nullptr;
+    return hit->collider->GetComponent<Tile>();
 }
 
 InputDirections GridEntity::ReverseDirection(InputDirections inputDirection) {
@@ -154,7 +155,21 @@ void GridEntity::LeaveCurrentTile() {
 
 void GridEntity::Awake() {
     m_IMovable = GetComponentInChildren<IMovable>();
-    // TODO(physics): start-up ray
+    auto hit = engine::Physics::Raycast(transform().position() + glm::vec3(0, 0.5f, 0), {0, -1, 0},
+                                        engine::Physics::Infinity, engine::LayerMask::GetMask("Tiles"));
+    if (!hit) {
+        engine::Log::Error("Grid entity did not find anything to stand on at start");
+        return;
+    }
+    Tile* tile = hit->collider->GetComponent<Tile>();
+    if (!tile) {
+        engine::Log::Error("Grid entity stood on something that wasn't a tile at the start");
+        return;
+    }
+    myCurrentTile = &tile->gameObject();
+    myCurrentTileInfo = tile;
+    tile->AddObject(&gameObject());
+    transform().SetParent(&tile->transform(), true);
 }
 
 void GridEntity::OnDisable() { LeaveCurrentTile(); }

@@ -1,6 +1,8 @@
 #include "game/grid/Tile.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
 
 #include <algorithm>
 
@@ -33,15 +35,19 @@ void Tile::CollectMeshes() {
         m_meshRenderers.emplace_back(renderer);
 }
 
+using Quenvale::Events::EventDispatcher;
+using Quenvale::Events::PlayerMovedEvent;
+
 void Tile::OnEnable() {
-    // TODO(events): subscribe OnPlayerMoved
+    EventDispatcher::AddListener<PlayerMovedEvent>(EventDispatcher::Action<PlayerMovedEvent>::Bind<&Tile::OnPlayerMoved>(this));
 }
 
 void Tile::OnDisable() {
-    // TODO(events): unsubscribe OnPlayerMoved
+    EventDispatcher::RemoveListener<PlayerMovedEvent>(
+        EventDispatcher::Action<PlayerMovedEvent>::Bind<&Tile::OnPlayerMoved>(this));
 }
 
-void Tile::OnPlayerMoved(const Quenvale::Events::PlayerMovedEvent&) {
+void Tile::OnPlayerMoved(PlayerMovedEvent) {
     if (!m_isEndingTile) return;
     Invoke([this] { CheckForPlayer(); }, 0.1f);
 }
@@ -50,6 +56,6 @@ void Tile::CheckForPlayer() {
     bool playerOnTile = std::any_of(m_objectsOnTile.begin(), m_objectsOnTile.end(),
                                     [](const auto& o) { return o && o->CompareTag("Player"); });
     if (!playerOnTile || m_hasSentEndOfLevelEvent) return;
-    // TODO(events): dispatch EndOfLevelEvent(this)
+    EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(this));
     m_hasSentEndOfLevelEvent = true;
 }

@@ -37,7 +37,7 @@ public:
     // The live list, in order of arrival.
     const std::vector<engine::Ref<engine::GameObject>>& GetObjectsOnTile() const { return m_objectsOnTile; }
 
-    void OnPlayerMoved(const Quenvale::Events::PlayerMovedEvent& anEvent);
+    void OnPlayerMoved(Quenvale::Events::PlayerMovedEvent anEvent);
     void CheckForPlayer();
 
     // Every mesh renderer on the tile's object and below it, inactive ones included.

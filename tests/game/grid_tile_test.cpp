@@ -1,10 +1,16 @@
-// Tile: face permissions and the occupant list.
+// Tile: face permissions, the occupant list and the ending tile's delayed check.
 #include "game/grid/Tile.h"
 
+#include "support/EngineFixture.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
+#include "engine/time/Time.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -31,14 +37,11 @@ struct PermissionCase {
     bool allowed;
 };
 
-class TilePermissions : public ::testing::TestWithParam<PermissionCase> {
-protected:
-    engine::Engine engine;
-};
+class TilePermissions : public EngineTest, public ::testing::WithParamInterface<PermissionCase> {};
 
 TEST_P(TilePermissions, FaceMustBeEnabledAndListTheDirection) {
     const PermissionCase& c = GetParam();
-    Tile& tile = engine.CreateObject("tile").AddComponent<Tile>();
+    Tile& tile = engine().CreateObject("tile").AddComponent<Tile>();
     Author(tile, c.fields);
     EXPECT_EQ(tile.IsDirectionValid(c.orientation, c.direction), c.allowed);
 }
@@ -64,11 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "m_backDirections": ["East"]})", static_cast<O>(3), D::East, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TileTest, OccupantsAreListedInArrivalOrderWithDuplicates) {
-    engine::Engine engine;
-    Tile& tile = engine.CreateObject("tile").AddComponent<Tile>();
-    engine::GameObject& a = engine.CreateObject("a");
-    engine::GameObject& b = engine.CreateObject("b");
+class TileTest : public EngineTest {};
+
+TEST_F(TileTest, OccupantsAreListedInArrivalOrderWithDuplicates) {
+    Tile& tile = engine().CreateObject("tile").AddComponent<Tile>();
+    engine::GameObject& a = engine().CreateObject("a");
+    engine::GameObject& b = engine().CreateObject("b");
     tile.AddObject(&a);
     tile.AddObject(&b);
     tile.AddObject(&a);
@@ -76,8 +80,116 @@ TEST(TileTest, OccupantsAreListedInArrivalOrderWithDuplicates) {
     ASSERT_EQ(tile.GetObjectsOnTile().size(), 2u);
     EXPECT_EQ(tile.GetObjectsOnTile()[0].get(), &b);
     EXPECT_EQ(tile.GetObjectsOnTile()[1].get(), &a);
-    tile.RemoveObject(&engine.CreateObject("stranger"));   // absent: nothing happens
+    tile.RemoveObject(&engine().CreateObject("stranger"));   // absent: nothing happens
     EXPECT_EQ(tile.GetObjectsOnTile().size(), 2u);
+}
+
+using Quenvale::Events::EndOfLevelEvent;
+using Quenvale::Events::EventDispatcher;
+using Quenvale::Events::PlayerMovedEvent;
+
+// Notes the scaled time of every end-of-level event.
+class EndOfLevelListener : public engine::Component {
+public:
+    std::vector<float> times;
+    std::vector<engine::Object*> senders;
+    void OnEndOfLevel(EndOfLevelEvent e) {
+        times.push_back(engine::Time::time());
+        senders.push_back(e.Sender().get());
+    }
+
+protected:
+    void OnEnable() override {
+        EventDispatcher::AddListener<EndOfLevelEvent>(
+            EventDispatcher::Action<EndOfLevelEvent>::Bind<&EndOfLevelListener::OnEndOfLevel>(this));
+    }
+    void OnDisable() override {
+        EventDispatcher::RemoveListener<EndOfLevelEvent>(
+            EventDispatcher::Action<EndOfLevelEvent>::Bind<&EndOfLevelListener::OnEndOfLevel>(this));
+    }
+};
+
+class EndingTileTest : public EngineTest {
+protected:
+    EndingTileTest() {
+        Author(ending, R"({"m_isEndingTile": true})");
+        hero.SetTag("Player");
+    }
+    // A move has just finished: the time it was announced at.
+    float PlayerMoved() {
+        EventDispatcher::Dispatch(PlayerMovedEvent(nullptr, InputDirections::East));
+        return engine::Time::time();
+    }
+    void StepSeconds(float s) { engine().StepSeconds(s); }
+
+    Tile& ending = engine().CreateObject("ending").AddComponent<Tile>();
+    Tile& plain = engine().CreateObject("plain").AddComponent<Tile>();
+    engine::GameObject& hero = engine().CreateObject("hero");
+    EndOfLevelListener& listener = engine().CreateObject("listener").AddComponent<EndOfLevelListener>();
+};
+
+TEST_F(EndingTileTest, SendsOnceATenthOfAScaledSecondAfterTheMove) {
+    // Frames of 1/60 s at time scale 2: 1/30 s of game time each, so the check is due on the
+    // third frame after the move, and the real-time equivalent (0.05 s) would be wrong.
+    engine::Time::SetTimeScale(2.0f);
+    ending.AddObject(&hero);
+    float moved = PlayerMoved();
+    Step(2);
+    EXPECT_TRUE(listener.times.empty());
+    Step(2);
+    ASSERT_EQ(listener.times.size(), 1u);
+    EXPECT_GE(listener.times[0] - moved, 0.1f - 1e-5f);
+    EXPECT_LE(listener.times[0] - moved, 0.1f + 1.0f / 30.0f + 1e-5f);
+    EXPECT_EQ(listener.senders[0], &ending);
+
+    // Leaving and coming back, more moves: never again.
+    ending.RemoveObject(&hero);
+    PlayerMoved();
+    StepSeconds(0.2f);
+    ending.AddObject(&hero);
+    PlayerMoved();
+    PlayerMoved();
+    StepSeconds(0.5f);
+    EXPECT_EQ(listener.times.size(), 1u);
+}
+
+TEST_F(EndingTileTest, HeroGoneBeforeTheCheckSendsNothingUntilTheNextMove) {
+    ending.AddObject(&hero);
+    PlayerMoved();
+    StepSeconds(0.05f);
+    ending.RemoveObject(&hero);   // already on the way to the next tile
+    StepSeconds(0.2f);
+    EXPECT_TRUE(listener.times.empty());
+    ending.AddObject(&hero);
+    StepSeconds(0.5f);
+    EXPECT_TRUE(listener.times.empty()) << "only a move schedules a check";
+    PlayerMoved();
+    StepSeconds(0.2f);
+    EXPECT_EQ(listener.times.size(), 1u);
+}
+
+TEST_F(EndingTileTest, OnlyTheEndingTileChecksAndTheCheckIsByTag) {
+    plain.AddObject(&hero);
+    PlayerMoved();
+    StepSeconds(0.3f);
+    EXPECT_TRUE(listener.times.empty());
+
+    engine::GameObject& decoy = engine().CreateObject("not the hero");
+    decoy.SetTag("Player");
+    ending.AddObject(&engine().CreateObject("bystander"));
+    ending.AddObject(&decoy);
+    PlayerMoved();
+    StepSeconds(0.3f);
+    EXPECT_EQ(listener.times.size(), 1u);
+}
+
+TEST_F(EndingTileTest, ADisabledTileDoesNotListen) {
+    ending.AddObject(&hero);
+    ending.SetEnabled(false);
+    PlayerMoved();
+    StepSeconds(0.3f);
+    EXPECT_TRUE(listener.times.empty());
+    EXPECT_EQ(EventDispatcher::HandlerCount<PlayerMovedEvent>(), 1u);   // the plain tile's
 }
 
 }  // namespace
