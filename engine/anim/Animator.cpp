@@ -228,7 +228,7 @@ bool Animator::Holds(const CompiledController::Transition& t, float from, float 
     if (!t.hasExitTime) return true;
     if (loop && t.exitTime < 1.0f) {
         // Met once per loop: a point k + exitTime lies in (from, to].
-        return to > from && std::floor(to - t.exitTime) > std::floor(from - t.exitTime);
+        return to > from && std::floor(to - t.exitTime + kTimeEpsilon) > std::floor(from - t.exitTime + kTimeEpsilon);
     }
     return to + kTimeEpsilon >= t.exitTime;
 }
@@ -344,12 +344,11 @@ bool Animator::TickLayer(int li, float dt) {
     if (!FireEvents(li, l.current, from, to, inclusive)) return false;
     if (!CallBehaviours(Callback::Update, li, l.current, Info(li, l.current, l.time))) return false;
 
-    const bool leaving = l.pending && l.pendingElapsed + dt + kTimeEpsilon >= l.pending->duration;
-    if (!leaving) {
-        l.playback.Sample(ClipTime(state.def, to));
-        if (l.pending) l.pendingElapsed += dt;
-        return true;
-    }
+    // The state is posed at its final time even when it is left now: a step ends at rest.
+    l.playback.Sample(ClipTime(state.def, to));
+    if (!l.pending) return true;
+    l.pendingElapsed += dt;
+    if (l.pendingElapsed + kTimeEpsilon < l.pending->duration) return true;
 
     const auto* t = l.pending;
     const int old = l.current;

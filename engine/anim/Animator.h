@@ -11,7 +11,7 @@
 //   3. The state's time advances by dt × the state's speed.
 //   4. Clip events whose time was passed fire, in time order (each loop again for a looping state).
 //   5. OnStateUpdate of the state's behaviours.
-//   6. The clip poses its transforms (skipped when the state is left in this update).
+//   6. The clip poses its transforms.
 //   7. If a transition is due to complete (its duration in animator seconds has run; at once
 //      for 0): OnStateExit of the old state's behaviours, then OnStateEnter of the new state's,
 //      and the new state is posed at its start.

@@ -1,5 +1,6 @@
 #include "engine/content/EngineTypes.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioContent.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,6 +24,8 @@ void RegisterEngineTypes() {
     RegisterComponent<SphereCollider>("SphereCollider");
     RegisterComponent<CapsuleCollider>("CapsuleCollider");
     RegisterAudioTypes();
+    RegisterComponent<Animator>("Animator");
+    RegisterAsset<AnimatorController>("AnimatorController");
 }
 
 }  // namespace engine
