@@ -1,0 +1,111 @@
+// What one Dispatch costs with 1, 10 and 100 receivers, against the same deliveries made by a
+// plain loop over std::functions and by a boost::signals2 signal, all measured in this run.
+// The event is the game's busiest, PlayerMovedEvent, sent by an engine object and received by
+// engine objects, so each delivery copies the record (and its sender reference) as the
+// handlers take it by value, and checks that the receiver still lives.
+#include "engine/core/Object.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/signals2.hpp>
+#include <fmt/format.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Quenvale::Events;
+
+namespace {
+
+struct Receiver : engine::Object {
+    long moves = 0;
+    void OnPlayerMoved(PlayerMovedEvent e) { moves += static_cast<long>(e.Direction()) + 1; }
+};
+
+struct Fixture {
+    explicit Fixture(int receivers) : receivers(static_cast<std::size_t>(receivers)) {}
+    std::vector<Receiver> receivers;
+    engine::Object sender;
+    PlayerMovedEvent Event() { return PlayerMovedEvent(&sender, InputDirections::North); }
+    long Moves() const {
+        long total = 0;
+        for (auto& r : receivers) total += r.moves;
+        return total;
+    }
+};
+
+using Handler = EventDispatcher::Action<PlayerMovedEvent>;
+
+void Bus(benchmark::State& state, int n) {
+    Fixture f(n);
+    for (auto& r : f.receivers) EventDispatcher::AddListener(Handler::Bind<&Receiver::OnPlayerMoved>(&r));
+    auto event = f.Event();
+    for (auto _ : state) EventDispatcher::Dispatch(event);
+    benchmark::DoNotOptimize(f.Moves());
+    for (auto& r : f.receivers) EventDispatcher::RemoveListener(Handler::Bind<&Receiver::OnPlayerMoved>(&r));
+}
+
+void Functions(benchmark::State& state, int n) {
+    Fixture f(n);
+    std::vector<std::function<void(PlayerMovedEvent)>> handlers;
+    for (auto& r : f.receivers) handlers.emplace_back([&r](PlayerMovedEvent e) { r.OnPlayerMoved(std::move(e)); });
+    auto event = f.Event();
+    for (auto _ : state)
+        for (auto& h : handlers) h(event);
+    benchmark::DoNotOptimize(f.Moves());
+}
+
+void Signals2(benchmark::State& state, int n) {
+    Fixture f(n);
+    boost::signals2::signal<void(PlayerMovedEvent)> signal;
+    for (auto& r : f.receivers) signal.connect([&r](PlayerMovedEvent e) { r.OnPlayerMoved(std::move(e)); });
+    auto event = f.Event();
+    for (auto _ : state) signal(event);
+    benchmark::DoNotOptimize(f.Moves());
+}
+
+// The console report, keeping each run's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+const int kReceivers[] = {1, 10, 100};
+
+std::string Name(const char* way, int n) { return fmt::format("{}/receivers:{}", way, n); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using Fn = void (*)(benchmark::State&, int);
+    const std::pair<const char*, Fn> ways[] = {{"Dispatch", Bus}, {"std::function", Functions}, {"signals2", Signals2}};
+    for (int n : kReceivers)
+        for (auto& [way, fn] : ways) benchmark::RegisterBenchmark(Name(way, n).c_str(), fn, n);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto& t = reporter.times;
+    auto ratio = [&](const std::string& a, const std::string& b) {
+        return t.count(a) && t.count(b) && t[b] > 0 ? fmt::format("{:.2f}", t[a] / t[b]) : std::string("-");
+    };
+    fmt::print("\nOne Dispatch as a ratio of the same deliveries made another way:\n");
+    fmt::print("{:>10} {:>14} {:>22} {:>18}\n", "receivers", "Dispatch (ns)", "Dispatch/std::function", "Dispatch/signals2");
+    for (int n : kReceivers) {
+        auto bus = Name("Dispatch", n);
+        fmt::print("{:>10} {:>14} {:>22} {:>18}\n", n, t.count(bus) ? fmt::format("{:.1f}", t[bus]) : "-",
+                   ratio(bus, Name("std::function", n)), ratio(bus, Name("signals2", n)));
+    }
+    return 0;
+}
