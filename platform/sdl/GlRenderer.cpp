@@ -158,7 +158,7 @@ void Upload(GLuint buffer, std::size_t& capacity, const std::vector<T>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     if (data.size() > capacity) capacity = std::max<std::size_t>({data.size(), capacity * 2, 16});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(T)), nullptr, GL_DYNAMIC_DRAW);
-    if (!data.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data());
 }
 
 void FloatAttribute(GLuint location, GLint components, GLsizei stride, std::size_t offset, bool perInstance) {
@@ -178,8 +178,8 @@ struct InstanceStream {
 
     template <class T>
     void Fill(const std::vector<T>& data) {
-        Upload(instances.Id(), capacity, data);
         count = static_cast<GLsizei>(data.size());
+        if (count > 0) Upload(instances.Id(), capacity, data);
     }
 };
 

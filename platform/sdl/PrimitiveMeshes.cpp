@@ -1,8 +1,8 @@
 #include "platform/sdl/PrimitiveMeshes.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include "engine/core/Errors.h"
+
+#include <glm/gtc/constants.hpp>
 
 #include <cmath>
 
