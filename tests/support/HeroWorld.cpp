@@ -100,7 +100,8 @@ void HeroWorld::AddRow(glm::ivec3 a, glm::ivec3 b) {
     }
 }
 
-engine::GameObject& HeroWorld::AddHero(glm::ivec3 cell, EntityOrientation face) {
+engine::GameObject& HeroWorld::AddHero(glm::ivec3 cell, EntityOrientation face,
+                                        const std::function<void(engine::GameObject&)>& addParts) {
     engine::GameObject& go = engine().CreateObject("Hero");
     go.SetActive(false);
     go.SetTag("Player");
@@ -117,6 +118,7 @@ engine::GameObject& HeroWorld::AddHero(glm::ivec3 cell, EntityOrientation face) 
     inventory = &go.AddComponent<PlayerInventory>();
     player = &go.AddComponent<PlayerController>();
     turns = &go.AddComponent<TurnController>();
+    if (addParts) addParts(go);
     go.SetActive(true);
     hero = &go;
     return go;

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,10 @@ protected:
 
     // The hero tagged "Player" on the layer "Player", standing on the tile in the cell on the
     // given face, woken only once all its components are there (as a template copy is): grid
-    // entity, input manager, inventory, player controller and turn controller.
-    engine::GameObject& AddHero(glm::ivec3 cell, EntityOrientation face = EntityOrientation::OnTile);
+    // entity, input manager, inventory, player controller and turn controller, and whatever
+    // addParts puts on it or below it.
+    engine::GameObject& AddHero(glm::ivec3 cell, EntityOrientation face = EntityOrientation::OnTile,
+                                const std::function<void(engine::GameObject&)>& addParts = {});
     // A camera tagged "MainCamera" looking straight down at the point.
     void AddCameraAbove(glm::vec3 point, float height = 10.0f);
     TurnRecorder& AddRecorder();
