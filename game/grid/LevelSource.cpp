@@ -244,6 +244,13 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
                 glm::vec3 top = glm::vec3(cell) * GridGeometry::tileSize + glm::vec3(0, 0.5f * GridGeometry::tileSize, 0);
                 if (transform.is_object()) transform["position"] = Vec3Json(top);
             }
+            // Tiles come first in the document (their colliders must be in place before a
+            // placed entity looks for its tile), so an object is named by its place in the
+            // source for the loader's errors.
+            if (!object.contains("id")) {
+                if (!object.contains("name") && !object.contains("template")) object["name"] = "GameObject";
+                object["id"] = fmt::format("objects[{}]", i);
+            }
             objects.push_back(std::move(object));
         }
     }
@@ -262,9 +269,12 @@ std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath) {
 
 void BuildLevelSource(engine::Scene& scene, const std::string& contentPath) {
     std::string path = engine::NormalizeContentPath(contentPath);
-    LevelSource level = LoadLevelSource(path);
-    for (const GridFinding& finding : level.grid.Validate()) engine::Log::Warning("{}: {}", path, finding.text);
-    engine::BuildSceneDocument(scene, level.document, path);
+    BuildLevel(scene, LoadLevelSource(path), path);
+}
+
+void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file) {
+    for (const GridFinding& finding : level.grid.Validate()) engine::Log::Warning("{}: {}", file, finding.text);
+    engine::BuildSceneDocument(scene, level.document, file);
     // A tile carried by another object (a platform) still starts in its own cell: the file
     // gives a child's position relative to its parent, the grid gives the world one.
     for (auto& object : scene.objects()) {

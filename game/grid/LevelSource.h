@@ -42,6 +42,8 @@ std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath);
 
 // The "level" scene builder: builds the scene and logs each finding as a warning.
 void BuildLevelSource(engine::Scene& scene, const std::string& contentPath);
+// The same for a source already read; file names it in errors and warnings.
+void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file);
 void RegisterLevelSourceBuilder();
 
 // The id a tile object has in the scene document, and its name.

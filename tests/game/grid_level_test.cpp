@@ -1,0 +1,200 @@
+// Built levels in a running engine: the sandbox walked end to end, and the derived face
+// lists checked against what the grid entity's rays actually allow on many geometries.
+#include "engine/content/BuildList.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Find.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/GridGeometry.h"
+#include "game/grid/LevelSource.h"
+#include "game/grid/Tile.h"
+#include "support/EngineFixture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using D = InputDirections;
+using O = EntityOrientation;
+using engine::Json;
+
+class NoReferences final : public engine::ReadContext {
+public:
+    engine::Object* ResolveReference(const std::string&) override { Fail("no references here"); }
+};
+
+class LevelTest : public EngineTest {
+protected:
+    bool LoadLevelFile(const std::string& path) {
+        const engine::SceneBuilder* builder = engine::FindSceneBuilder("level");
+        if (!builder) return false;
+        return engine().LoadScene(engine::SceneEntry{"level", path, [&](engine::Scene& s) { (*builder)(s, path); }});
+    }
+    bool LoadLevelText(const Json& source) {
+        LevelSource level = ReadLevelSource(source, "generated.json");
+        return engine().LoadScene(
+            engine::SceneEntry{"generated", "generated.json", [&](engine::Scene& s) { BuildLevel(s, level, "generated.json"); }});
+    }
+    Tile* TileAt(glm::ivec3 cell) {
+        engine::GameObject* go = engine::FindObjectByName(TileName(cell));
+        return go ? go->GetComponent<Tile>() : nullptr;
+    }
+};
+
+// ---------------------------------------------------------------- the sandbox
+
+TEST_F(LevelTest, SandboxWalkedUpTheStairsAndTheWallAndDownTheLedge) {
+    ASSERT_TRUE(LoadLevelFile("assets/levels/sandbox.json")) << fmt::format("{}", fmt::join(log.Lines(engine::LogType::Error), "\n"));
+    EXPECT_EQ(log.CountType(engine::LogType::Warning), 0);
+    EXPECT_EQ(log.CountType(engine::LogType::Error), 0);
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    ASSERT_NE(hero, nullptr);
+    GridEntity* entity = hero->GetComponent<GridEntity>();
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->CurrentTile(), TileAt({0, 0, 0}));
+    EXPECT_TRUE(entity->CurrentTile()->IsStartingTile());
+
+    struct Move {
+        D direction;
+        glm::ivec3 tile;
+        O face;
+    };
+    const std::vector<Move> route = {
+        {D::East, {1, 0, 0}, O::OnTile},        // across the floor
+        {D::East, {2, 0, 0}, O::OnTile},
+        {D::North, {2, 1, 1}, O::SouthOfTile},  // the stairs: mount, climb up, twice
+        {D::North, {2, 1, 1}, O::OnTile},
+        {D::North, {2, 2, 2}, O::SouthOfTile},
+        {D::North, {2, 2, 2}, O::OnTile},
+        {D::North, {2, 3, 3}, O::SouthOfTile},  // the wall: mount, walk up its face, climb over
+        {D::North, {2, 4, 3}, O::SouthOfTile},
+        {D::North, {2, 4, 3}, O::OnTile},
+        {D::East, {3, 4, 3}, O::OnTile},
+        {D::East, {3, 4, 3}, O::EastOfTile},    // the ledge: over the edge and down its face
+        {D::East, {3, 3, 3}, O::EastOfTile},
+        {D::East, {3, 2, 3}, O::EastOfTile},
+        {D::East, {3, 1, 3}, O::EastOfTile},
+        {D::East, {4, 0, 3}, O::OnTile},        // dismount onto the floor
+        {D::East, {5, 0, 3}, O::OnTile},        // the ending tile
+    };
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const Move& m = route[i];
+        SCOPED_TRACE(fmt::format("move {} {}", i, GridGeometry::Name(m.direction)));
+        ASSERT_TRUE(entity->WalkInDirection(m.direction));
+        Tile* tile = TileAt(m.tile);
+        ASSERT_EQ(entity->CurrentTile(), tile);
+        ASSERT_EQ(entity->CurrentOrientation(), m.face);
+        glm::vec3 expected = glm::vec3(m.tile) + GridGeometry::FaceOffset(m.face);
+        EXPECT_LT(glm::distance(hero->transform().position(), expected), 1e-4f);
+        Step();
+    }
+    EXPECT_TRUE(entity->CurrentTile()->IsEndingTile());
+
+    using namespace Quenvale::Events;
+    int ends = 0;
+    auto onEnd = EventDispatcher::Action<EndOfLevelEvent>::Lambda([&](EndOfLevelEvent) { ++ends; });
+    EventDispatcher::AddListener<EndOfLevelEvent>(onEnd);
+    EventDispatcher::Dispatch(PlayerMovedEvent(nullptr, D::East));
+    engine().StepSeconds(0.2f);
+    EventDispatcher::RemoveListener<EndOfLevelEvent>(onEnd);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(LevelTest, SandboxTilesTakeTheLevelColour) {
+    ASSERT_TRUE(LoadLevelFile("assets/levels/sandbox.json"));
+    for (Tile* tile : engine::FindObjectsOfType<Tile>()) {
+        auto* renderer = tile->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->material().color(), glm::vec4(0.55f, 0.52f, 0.62f, 1.0f)) << tile->name();
+        EXPECT_EQ(tile->MeshRenderers().size(), 1u);
+    }
+}
+
+TEST_F(LevelTest, ABrokenLevelFailsToLoadAndLeavesTheSceneAsItWas) {
+    ASSERT_TRUE(LoadLevelFile("assets/levels/sandbox.json"));
+    engine::Scene* before = &engine().activeScene();
+    EXPECT_FALSE(LoadLevelText(Json::parse(R"({"layers": [["S"]], "objects": [{"components": [{"type": "Nope"}]}]})")));
+    EXPECT_EQ(&engine().activeScene(), before);
+    EXPECT_TRUE(log.Contains("generated.json: object 'objects[0]', component 'components[0]': unknown component type 'Nope'"))
+        << fmt::format("{}", fmt::join(log.Lines(engine::LogType::Error), "\n"));
+    EXPECT_NE(engine::FindWithTag("Player"), nullptr);
+}
+
+// ---------------------------------------------------------------- derived faces against the rays
+
+// Puts a fresh entity on every face of every tile and tries every direction: it must move
+// exactly where the grid says a step leads and both faces list it, and land on that face.
+void CrossCheck(engine::Engine& engine, const LevelGrid& grid, const std::vector<glm::ivec3>& cells,
+                int& steps) {
+    for (const glm::ivec3& cell : cells) {
+        for (O face : GridGeometry::allOrientations) {
+            for (D d : GridGeometry::allDirections) {
+                engine::GameObject& go = engine.CreateObject("probe");
+                go.SetActive(false);
+                go.transform().SetPosition(glm::vec3(cell) + glm::vec3(0, 0.5f, 0));
+                GridEntity& entity = go.AddComponent<GridEntity>();
+                NoReferences ctx;
+                engine::ReadFields(entity, Json{{"myOrientation", static_cast<int>(face)}}, ctx);
+                go.SetActive(true);
+                std::string where = fmt::format("{} {} {}", CellText(cell), GridGeometry::Name(face), GridGeometry::Name(d));
+                ASSERT_NE(entity.CurrentTile(), nullptr) << where;
+                ASSERT_EQ(entity.CurrentTile()->gameObject().name(), TileName(cell)) << where;
+
+                const TileFaces& here = *grid.Find(cell);
+                auto target = grid.StepTarget({cell, face}, d);
+                bool expected = target && here.Allows(face, d) &&
+                                grid.Find(target->cell)->Allows(target->face, GridGeometry::Reverse(d));
+                bool moved = entity.WalkInDirection(d);
+                ++steps;
+                ASSERT_EQ(moved, expected) << where;
+                if (moved) {
+                    EXPECT_EQ(entity.CurrentTile()->gameObject().name(), TileName(target->cell)) << where;
+                    EXPECT_EQ(entity.CurrentOrientation(), target->face) << where;
+                }
+                engine::Destroy(&go);
+                engine.Step();
+            }
+        }
+    }
+}
+
+TEST_F(LevelTest, SandboxFacesAgreeWithTheRays) {
+    LevelSource level = LoadLevelSource("assets/levels/sandbox.json");
+    ASSERT_TRUE(LoadLevelFile("assets/levels/sandbox.json"));
+    int steps = 0;
+    CrossCheck(engine(), level.grid, level.grid.Cells(), steps);
+    EXPECT_EQ(steps, 13 * 3 * 4);   // every face of the 13 tiles, every direction
+}
+
+TEST_F(LevelTest, RandomLevelsFacesAgreeWithTheRays) {
+    std::mt19937 random(11);
+    int steps = 0;
+    for (int round = 0; round < 6; ++round) {
+        Json layers = Json::array();
+        for (int y = 0; y < 3; ++y) {
+            Json rows = Json::array();
+            for (int r = 0; r < 4; ++r) {
+                std::string row;
+                for (int x = 0; x < 4; ++x) row += random() % 5 < 2 ? '#' : '.';
+                rows.push_back(row);
+            }
+            layers.push_back(rows);
+        }
+        Json source = {{"layers", layers}};
+        SCOPED_TRACE(source.dump());
+        LevelSource level = ReadLevelSource(source, "generated.json");
+        ASSERT_TRUE(LoadLevelText(source));
+        CrossCheck(engine(), level.grid, level.grid.Cells(), steps);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(steps, 300);
+}
+
+}  // namespace
