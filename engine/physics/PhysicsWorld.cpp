@@ -148,7 +148,9 @@ std::uint32_t PhysicsWorld::NextStamp() {
 // --- queries
 
 bool PhysicsWorld::Accepts(const Record& r, int layerMask) const {
-    return r.alive && r.desc.enabled && (layerMask >> r.desc.layer & 1) && (queriesHitTriggers || !r.desc.isTrigger);
+    // A layer outside 0..31 is in no mask.
+    const bool inMask = static_cast<unsigned>(r.desc.layer) < 32u && (layerMask >> r.desc.layer & 1);
+    return r.alive && r.desc.enabled && inMask && (queriesHitTriggers || !r.desc.isTrigger);
 }
 
 std::optional<PhysicsWorld::Ray> PhysicsWorld::MakeRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,

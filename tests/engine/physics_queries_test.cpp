@@ -91,6 +91,9 @@ TEST_F(PhysicsQueries, MasksTriggersAndDisabledColliders) {
     world.SetLayer(tile, Layers::Player);
     EXPECT_EQ(first(kTiles), ColliderId{});
     EXPECT_EQ(first(LayerMask::GetMask("Player")), tile);
+    EXPECT_EQ(world.RaycastAll({0, 0, 0}, kX, 10.0f, Layers::AllLayers).size(), 3u);
+    world.SetLayer(tile, 40);   // outside 0..31: in no mask
+    EXPECT_EQ(world.RaycastAll({0, 0, 0}, kX, 10.0f, Layers::AllLayers).size(), 2u);
 }
 
 TEST_F(PhysicsQueries, DirectionIsNormalisedAndDegenerateQueriesFindNothing) {
