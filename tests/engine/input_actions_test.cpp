@@ -313,13 +313,20 @@ TEST_F(InputTest, InitialStateCheckReportsAHeldControlOnEnable) {
     EXPECT_TRUE(held.lines.empty());
 }
 
-TEST_F(InputTest, TapInteractionCancelsWhenHeldPastItsDuration) {
+// An enabled set of one Button action "A" on the press, with the given interaction, heard by r.
+std::unique_ptr<InputActionAsset> PressButton(const std::string& interactions, Recorder& r) {
     auto asset = InputActionAsset::FromJson(
         R"js({"name": "S", "maps": [{"name": "M", "actions": [{"name": "A", "type": "Button"}],
-            "bindings": [{"path": "<Touchscreen>/press", "action": "A", "interactions": "Tap(duration=0.1)"}]}]})js", "S");
-    Recorder r;
+            "bindings": [{"path": "<Touchscreen>/press", "action": "A", "interactions": ")js" + interactions + R"js("}]}]})js",
+        "S");
     r.Listen(*asset->FindAction("A"));
     asset->Enable();
+    return asset;
+}
+
+TEST_F(InputTest, TapInteractionCancelsWhenHeldPastItsDuration) {
+    Recorder r;
+    auto asset = PressButton("Tap(duration=0.1)", r);
     touch.FingerDown(0, {5, 6});
     engine.StepFrames(10);
     EXPECT_THAT(r.lines, ElementsAre("Started", "Canceled"));
@@ -332,12 +339,8 @@ TEST_F(InputTest, TapInteractionCancelsWhenHeldPastItsDuration) {
 }
 
 TEST_F(InputTest, PressReleaseOnlyPerformsOnTheLift) {
-    auto asset = InputActionAsset::FromJson(
-        R"js({"name": "S", "maps": [{"name": "M", "actions": [{"name": "A", "type": "Button"}],
-            "bindings": [{"path": "<Touchscreen>/press", "action": "A", "interactions": "Press(behavior=1)"}]}]})js", "S");
     Recorder r;
-    r.Listen(*asset->FindAction("A"));
-    asset->Enable();
+    auto asset = PressButton("Press(behavior=1)", r);
     touch.FingerDown(0, {5, 6});
     engine.Step();
     EXPECT_THAT(r.lines, ElementsAre("Started"));
