@@ -2,6 +2,7 @@
 
 #include "engine/content/EngineTypes.h"
 #include "engine/content/TypeRegistry.h"
+#include "game/audio/AudioGameTypes.h"
 #include "game/grid/GridTypes.h"
 #include "game/player/PlayerTypes.h"
 
@@ -10,5 +11,6 @@
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     RegisterGridTypes();
+    RegisterAudioGameTypes();
     RegisterPlayerTypes();
 }

@@ -1,0 +1,20 @@
+#include "game/audio/AudioMixerManager.h"
+
+#include "engine/content/Resources.h"
+
+#include <cmath>
+
+engine::Ref<AudioMixerManager> AudioMixerManager::m_instance;
+
+AudioMixerManager* AudioMixerManager::Instance() {
+    if (!m_instance) m_instance = engine::Resources::Load<AudioMixerManager>(kResourcePath);
+    return m_instance.get();
+}
+
+void AudioMixerManager::Set(const char* parameter, float aVolume) {
+    if (m_audioMixer) m_audioMixer->SetFloat(parameter, 20.0f * std::log10(aVolume));
+}
+
+void AudioMixerManager::SetMasterVolume(float aVolume) { Set("MasterVolume", aVolume); }
+void AudioMixerManager::SetEffectsVolume(float aVolume) { Set("SFXVolume", aVolume); }
+void AudioMixerManager::SetMusicVolume(float aVolume) { Set("MusicVolume", aVolume); }
