@@ -20,7 +20,7 @@ using engine::Json;
 
 namespace {
 
-constexpr std::array kSourceKeys = {"legend", "tileMaterial", "layers", "tiles", "objects"};
+constexpr std::array kSourceKeys = {"legend", "layers", "tiles", "objects"};
 constexpr std::array kSpecKeys = {"fields", "components"};
 constexpr std::array kTileKeys = {"at", "fields", "components", "parent"};
 
@@ -150,17 +150,15 @@ Json DirectionsJson(const std::vector<InputDirections>& list) {
 
 Json Vec3Json(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-Json TileObject(glm::ivec3 cell, const TileSpec& spec, const TileFaces& faces, const Json* material) {
+Json TileObject(glm::ivec3 cell, const TileSpec& spec, const TileFaces& faces) {
     Json tileFields = spec.fields;
     tileFields["m_topDirections"] = DirectionsJson(faces.topDirections);
     tileFields["m_rightDirections"] = DirectionsJson(faces.rightDirections);
     tileFields["m_backDirections"] = DirectionsJson(faces.backDirections);
 
-    Json renderer = {{"m_Mesh", "Cube"}, {"m_Static", true}};
-    if (material) renderer["m_Material"] = *material;
     Json components = Json::array({
         {{"type", "BoxCollider"}},
-        {{"type", "MeshRenderer"}, {"fields", renderer}},
+        {{"type", "MeshRenderer"}, {"fields", {{"m_Mesh", "Cube"}, {"m_Static", true}}}},
         {{"type", "Tile"}, {"fields", tileFields}},
     });
     for (const Json& c : spec.components) components.push_back(c);
@@ -216,10 +214,9 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
     }
     level.grid.DeriveFaces();
 
-    const Json* material = ctx.Member(source, "tileMaterial", Json::value_t::string, "a material path");
     Json objects = Json::array();
     for (auto& [cell, spec] : tiles) {
-        objects.push_back(TileObject(cell, spec, *level.grid.Find(cell), material));
+        objects.push_back(TileObject(cell, spec, *level.grid.Find(cell)));
         if (spec.parent) level.carriedTiles.push_back(cell);
     }
 

@@ -5,7 +5,6 @@
 // unless the source sets them) followed by the placed objects, through the scene-file loader.
 //
 //   {"legend": {"L": {"fields": {"m_IsCrackedTile": true}, "components": [...]}},
-//    "tileMaterial": "assets/materials/tile.json",
 //    "layers": [["##E",           <- y = 0, first row northmost (z = rows - 1), x = column
 //                "S.#"],
 //               ["...",           <- y = 1

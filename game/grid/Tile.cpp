@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+using Quenvale::Events::EventDispatcher;
+using Quenvale::Events::PlayerMovedEvent;
+
 bool Tile::IsDirectionValid(EntityOrientation orientation, InputDirections direction) const {
     auto lists = [direction](const std::vector<InputDirections>& list) {
         return std::find(list.begin(), list.end(), direction) != list.end();
@@ -25,18 +28,10 @@ void Tile::RemoveObject(engine::GameObject* obj) {
     if (it != m_objectsOnTile.end()) m_objectsOnTile.erase(it);
 }
 
-void Tile::Awake() { CollectMeshes(); }
-
-void Tile::OnValidate() { CollectMeshes(); }
-
-void Tile::CollectMeshes() {
-    m_meshRenderers.clear();
+void Tile::Awake() {
     for (auto* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
         m_meshRenderers.emplace_back(renderer);
 }
-
-using Quenvale::Events::EventDispatcher;
-using Quenvale::Events::PlayerMovedEvent;
 
 void Tile::OnEnable() {
     EventDispatcher::AddListener<PlayerMovedEvent>(EventDispatcher::Action<PlayerMovedEvent>::Bind<&Tile::OnPlayerMoved>(this));

@@ -40,10 +40,10 @@ public:
     void OnPlayerMoved(Quenvale::Events::PlayerMovedEvent anEvent);
     void CheckForPlayer();
 
-    // Every mesh renderer on the tile's object and below it, inactive ones included.
+    // Every mesh renderer on the tile's object and below it, inactive ones included, as
+    // collected when the tile was created. (This engine's renderers hold their own mesh, so
+    // there is no separate list of mesh filters.)
     const std::vector<engine::Ref<engine::MeshRenderer>>& MeshRenderers() const { return m_meshRenderers; }
-    // Collects the renderer list again (after the tile's authored values changed).
-    void OnValidate();
 
     template <class F>
     void Fields(F& f) {
@@ -64,8 +64,6 @@ protected:
     void OnDisable() override;
 
 private:
-    void CollectMeshes();
-
     bool m_isStartingTile = false;
     bool m_isEndingTile = false;
     bool m_topEnabled = true;

@@ -10,6 +10,7 @@
 #include "game/grid/IMovable.h"
 #include "game/grid/Tile.h"
 #include "support/EngineFixture.h"
+#include "support/HeroWorld.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
@@ -28,16 +29,6 @@ using O = EntityOrientation;
 using engine::Json;
 constexpr float pi = glm::pi<float>();
 
-class NoReferences final : public engine::ReadContext {
-public:
-    engine::Object* ResolveReference(const std::string&) override { Fail("no references here"); }
-};
-
-template <class T>
-void Author(T& target, const Json& fields) {
-    NoReferences ctx;
-    engine::ReadFields(target, fields, ctx);
-}
 
 // A presentation that writes down what it was told.
 class MoveRecorder : public engine::Component, public IMovable {
@@ -75,7 +66,7 @@ protected:
     }
     Tile& AddTile(glm::ivec3 cell, const Json& fields = Json::object()) {
         Tile& tile = AddCube(cell).AddComponent<Tile>();
-        Author(tile, fields);
+        AuthorFields(tile, fields);
         tiles[{cell.x, cell.y, cell.z}] = &tile;
         return tile;
     }
@@ -92,7 +83,7 @@ protected:
         go.transform().SetPosition(glm::vec3(cell) + glm::vec3(0, 0.5f, 0));
         if (withRecorder) recorder = &go.AddComponent<MoveRecorder>();
         GridEntity& entity = go.AddComponent<GridEntity>();
-        Author(entity, Json{{"myOrientation", static_cast<int>(face)}});
+        AuthorFields(entity, Json{{"myOrientation", static_cast<int>(face)}});
         go.SetActive(true);
         return entity;
     }

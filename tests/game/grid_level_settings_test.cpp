@@ -7,6 +7,7 @@
 #include "game/grid/LevelSettings.h"
 #include "game/grid/Tile.h"
 #include "support/EngineFixture.h"
+#include "support/HeroWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ using engine::Json;
 
 // Stands in for the moving platform where the game has not registered its own.
 class StandInPlatform : public engine::Component {};
-
-class NoReferences final : public engine::ReadContext {
-public:
-    engine::Object* ResolveReference(const std::string&) override { Fail("no references here"); }
-};
 
 class LevelSettingsTest : public EngineTest {
 protected:
@@ -46,9 +42,7 @@ protected:
         engine::GameObject& go = engine().CreateObject("level");
         go.SetActive(false);
         auto& settings = go.AddComponent<LevelSettings>();
-        NoReferences ctx;
-        engine::ReadFields(settings, Json{{"m_tileColor", {0.1, 0.2, 0.3, 1}}, {"m_movingPlatformColor", {0.9, 0.8, 0.7, 1}}},
-                           ctx);
+        AuthorFields(settings, Json{{"m_tileColor", {0.1, 0.2, 0.3, 1}}, {"m_movingPlatformColor", {0.9, 0.8, 0.7, 1}}});
         go.SetActive(true);
     }
 

@@ -11,6 +11,7 @@
 #include "game/grid/LevelSource.h"
 #include "game/grid/Tile.h"
 #include "support/EngineFixture.h"
+#include "support/HeroWorld.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@ namespace {
 using D = InputDirections;
 using O = EntityOrientation;
 using engine::Json;
-
-class NoReferences final : public engine::ReadContext {
-public:
-    engine::Object* ResolveReference(const std::string&) override { Fail("no references here"); }
-};
 
 class LevelTest : public EngineTest {
 protected:
@@ -140,8 +136,7 @@ void CrossCheck(engine::Engine& engine, const LevelGrid& grid, const std::vector
                 go.SetActive(false);
                 go.transform().SetPosition(glm::vec3(cell) + glm::vec3(0, 0.5f, 0));
                 GridEntity& entity = go.AddComponent<GridEntity>();
-                NoReferences ctx;
-                engine::ReadFields(entity, Json{{"myOrientation", static_cast<int>(face)}}, ctx);
+                AuthorFields(entity, Json{{"myOrientation", static_cast<int>(face)}});
                 go.SetActive(true);
                 std::string where = fmt::format("{} {} {}", CellText(cell), GridGeometry::Name(face), GridGeometry::Name(d));
                 ASSERT_NE(entity.CurrentTile(), nullptr) << where;

@@ -2,6 +2,7 @@
 #include "game/grid/Tile.h"
 
 #include "support/EngineFixture.h"
+#include "support/HeroWorld.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
@@ -19,15 +20,7 @@ using O = EntityOrientation;
 using engine::Json;
 
 // Sets a tile's authored fields the way a scene file does.
-class NoReferences final : public engine::ReadContext {
-public:
-    engine::Object* ResolveReference(const std::string&) override { Fail("no references here"); }
-};
-
-void Author(Tile& tile, const char* fields) {
-    NoReferences ctx;
-    engine::ReadFields(tile, Json::parse(fields), ctx);
-}
+void Author(Tile& tile, const char* fields) { AuthorFields(tile, Json::parse(fields)); }
 
 struct PermissionCase {
     const char* name;
