@@ -14,7 +14,7 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <tuple>
+#include <unordered_map>
 
 using engine::Json;
 
@@ -181,11 +181,8 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
     SourceContext ctx(file);
     ctx.CheckKeys(source, kSourceKeys);
     auto tiles = ReadLayers(source, ctx);
-    std::map<std::tuple<int, int, int>, std::size_t> index;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        auto c = tiles[i].first;
-        index[{c.x, c.y, c.z}] = i;
-    }
+    std::unordered_map<glm::ivec3, std::size_t, CellHash> index;
+    for (std::size_t i = 0; i < tiles.size(); ++i) index[tiles[i].first] = i;
 
     if (const Json* entries = ctx.Member(source, "tiles", Json::value_t::array, "an array of tile entries")) {
         for (std::size_t i = 0; i < entries->size(); ++i) {
@@ -198,7 +195,7 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
                 engine::FieldScope at(ctx, "at");
                 cell = ReadCell(entry["at"], ctx);
             }
-            auto it = index.find({cell.x, cell.y, cell.z});
+            auto it = index.find(cell);
             if (it == index.end()) ctx.Fail(fmt::format("no tile in the layers at {}", CellText(cell)));
             TileSpec& spec = tiles[it->second].second;
             ReadSpec(entry, spec, ctx);

@@ -123,6 +123,18 @@ TEST_F(LevelTest, ABrokenLevelFailsToLoadAndLeavesTheSceneAsItWas) {
     EXPECT_NE(engine::FindWithTag("Player"), nullptr);
 }
 
+TEST_F(LevelTest, ATileUnderAPlatformStartsInItsOwnCell) {
+    ASSERT_TRUE(LoadLevelText(Json::parse(R"({"layers": [["S#"]],
+        "tiles": [{"at": [1, 0, 0], "parent": "platform"}],
+        "objects": [{"id": "platform", "transform": {"position": [10, 2, 0]}}]})")));
+    Tile* carried = TileAt({1, 0, 0});
+    ASSERT_NE(carried, nullptr);
+    ASSERT_NE(carried->transform().parent(), nullptr);
+    EXPECT_EQ(carried->transform().parent()->gameObject().name(), "platform");
+    EXPECT_EQ(carried->transform().position(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(TileAt({0, 0, 0})->transform().parent(), nullptr);
+}
+
 // ---------------------------------------------------------------- derived faces against the rays
 
 // Puts a fresh entity on every face of every tile and tries every direction: it must move
