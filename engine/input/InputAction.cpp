@@ -107,17 +107,9 @@ const std::string& CallbackContext::interaction() const {
     return none;
 }
 
-template <> float CallbackContext::ReadValue<float>() const {
-    TouchControl c = m_action->DrivingControl(m_binding);
-    if (IsVector(c)) WrongValueType(*m_action, c, "float");
-    return m_action->m_device ? m_action->m_device->ReadFloat(c) : 0.0f;
-}
+template <> float CallbackContext::ReadValue<float>() const { return m_action->ReadControl<float>(m_binding); }
 
-template <> glm::vec2 CallbackContext::ReadValue<glm::vec2>() const {
-    TouchControl c = m_action->DrivingControl(m_binding);
-    if (!IsVector(c)) WrongValueType(*m_action, c, "Vector2");
-    return m_action->m_device ? m_action->m_device->ReadVector(c) : glm::vec2(0.0f);
-}
+template <> glm::vec2 CallbackContext::ReadValue<glm::vec2>() const { return m_action->ReadControl<glm::vec2>(m_binding); }
 
 bool CallbackContext::ReadValueAsButton() const {
     TouchControl c = m_action->DrivingControl(m_binding);
@@ -232,16 +224,20 @@ TouchControl InputAction::DrivingControl(int binding) const {
     return m_bindings.empty() ? TouchControl::Position : m_bindings.front().control;
 }
 
-template <> float InputAction::ReadValue<float>() const {
+template <> float InputAction::ReadValue<float>() const { return ReadControl<float>(m_lastBinding); }
+
+template <> glm::vec2 InputAction::ReadValue<glm::vec2>() const { return ReadControl<glm::vec2>(m_lastBinding); }
+
+template <> float InputAction::ReadControl<float>(int binding) const {
     if (m_bindings.empty()) return 0.0f;
-    TouchControl c = DrivingControl(m_lastBinding);
+    TouchControl c = DrivingControl(binding);
     if (IsVector(c)) WrongValueType(*this, c, "float");
     return m_device ? m_device->ReadFloat(c) : 0.0f;
 }
 
-template <> glm::vec2 InputAction::ReadValue<glm::vec2>() const {
+template <> glm::vec2 InputAction::ReadControl<glm::vec2>(int binding) const {
     if (m_bindings.empty()) return glm::vec2(0.0f);
-    TouchControl c = DrivingControl(m_lastBinding);
+    TouchControl c = DrivingControl(binding);
     if (!IsVector(c)) WrongValueType(*this, c, "Vector2");
     return m_device ? m_device->ReadVector(c) : glm::vec2(0.0f);
 }

@@ -180,6 +180,8 @@ private:
     // False when a handler disabled or destroyed the action.
     bool Notify(InputActionEvent& event, InputActionPhase phase, int binding, double time);
     float Actuation(TouchControl control) const;
+    // The value of the binding's control (the first binding's for -1); zero while disabled.
+    template <class T> T ReadControl(int binding) const;
     TouchControl DrivingControl(int binding) const;
     bool BindingActive(const BindingState& b) const;
 
@@ -198,5 +200,7 @@ template <> float InputAction::ReadValue<float>() const;
 template <> glm::vec2 InputAction::ReadValue<glm::vec2>() const;
 template <> float CallbackContext::ReadValue<float>() const;
 template <> glm::vec2 CallbackContext::ReadValue<glm::vec2>() const;
+template <> float InputAction::ReadControl<float>(int) const;
+template <> glm::vec2 InputAction::ReadControl<glm::vec2>(int) const;
 
 }  // namespace engine
