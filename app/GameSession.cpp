@@ -2,8 +2,12 @@
 
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "game/GameTypes.h"
+#include "game/events/EventDispatcher.h"
+#include "game/input/InputManager.h"
+#include "game/player/TurnController.h"
+#include "game/GameInit.h"
 
 #include <filesystem>
 
@@ -26,7 +30,7 @@ std::string SceneArgumentToContentPath(const std::string& scene) {
 }
 
 GameSession::GameSession(engine::EngineConfig config) {
-    RegisterGameTypes();
+    QuenvaleGameInit();
     m_engine = std::make_unique<engine::Engine>(config);
     engine::LoadBuildList(*m_engine);
 }
@@ -83,6 +87,14 @@ bool GameSession::LoadFirstScene(std::string& error) {
     return false;
 }
 
-bool GameSession::IsSettled() const { return true; }
+bool GameSession::IsSettled() const {
+    if (!Quenvale::Events::EventDispatcher::IsIdle()) return false;
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    if (!hero) return true;
+    auto* input = hero->GetComponent<InputManager>();
+    auto* turns = hero->GetComponent<TurnController>();
+    if (turns && turns->HasOpenTurns()) return false;
+    return !input || (input->IsReadyForInput() && !input->HasBufferedInputs() && input->InputBlockingCount() == 0);
+}
 
 }  // namespace app
