@@ -2,11 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Errors.h"
+#include "game/audio/AudioManager.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/input/InputManager.h"
-#include "game/player/PlayerSounds.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,6 +24,10 @@ const std::array<std::int32_t, PlayerAnimationController::TriggerCount> PlayerAn
     for (std::size_t i = 0; i < TriggerCount; ++i) ids[i] = Animator::StringToHash(kTriggerNames[i]);
     return ids;
 }();
+
+void PlayerAnimationController::PlayEffect(AudioTag tag, float volume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(tag, &transform(), volume);
+}
 
 void PlayerAnimationController::Awake() { m_inputManager = GetComponentInParent<InputManager>(); }
 
@@ -100,12 +104,12 @@ void PlayerAnimationController::WalkOnTop(const MovingContext& aMovingContext) {
                 continue;
             enemy->Die();
             Fire(Attack);
-            PlayPlayerSound(PlayerSound::LanternHit, transform(), 0.7f);
+            PlayEffect(AudioTag::LanternHit, 0.7f);
             return;
         }
     }
     Fire(Move);
-    PlayPlayerSound(PlayerSound::FootSteps, transform(), 0.5f);
+    PlayEffect(AudioTag::FootSteps, 0.5f);
 }
 
 void PlayerAnimationController::OnMounting(MovingContext) {

@@ -5,6 +5,7 @@
 // the same face is an attack: the enemy dies at once.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/audio/AudioTag.h"
 #include "game/grid/IMovable.h"
 
 #include <array>
@@ -54,6 +55,7 @@ private:
     void SetArmature(const glm::vec3* localPosition, glm::quat localRotation);
     // A walk on a top face: the first living enemy on the new tile on the hero's face dies.
     void WalkOnTop(const MovingContext& aMovingContext);
+    void PlayEffect(AudioTag tag, float volume);
 
     engine::Ref<engine::Animator> m_Animator;
     engine::Ref<engine::GameObject> m_PlayerArmature;

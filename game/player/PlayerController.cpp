@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/audio/AudioManager.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
 #include "game/enemies/IEnemy.h"
@@ -18,7 +19,6 @@
 #include "game/narrative/HeadsUpDisplay.h"
 #include "game/player/PlayerAnimationController.h"
 #include "game/player/PlayerInventory.h"
-#include "game/player/PlayerSounds.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -32,6 +32,10 @@ const std::int32_t PlayerController::HoldingLanternBool = engine::Animator::Stri
 
 namespace {
 using BeginTurnHandler = EventDispatcher::Action<BeginTurnEvent>;
+
+void PlayEffect(AudioTag tag, engine::Transform& at, float volume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(tag, &at, volume);
+}
 }  // namespace
 
 PlayerController::PlayerController() = default;
@@ -123,7 +127,7 @@ void PlayerController::ShootEnemy(BowTarget* aTarget) {
     if (m_InputManager) m_InputManager->AddInputBlocker();
     StartCoroutine(TurnOnMovementOnDelay(1.3f));
     if (m_Animator) m_Animator->SetTrigger(ShootTrigger);
-    PlayPlayerSound(PlayerSound::BowShoot, transform(), 1.0f);
+    PlayEffect(AudioTag::BowShoot, transform(), 1.0f);
     if (m_Inventory) m_Inventory->RemoveArrow();
     if (m_Animator && aTarget) {
         // Face the target, but never lean toward one standing higher or lower.
@@ -192,7 +196,7 @@ void PlayerController::KillPlayer(bool falling) {
         if (falling) animation->OnFall();
         else animation->OnDeath();
     }
-    PlayPlayerSound(falling ? PlayerSound::PlayerFall : PlayerSound::PlayerDeath, transform(), 1.0f);
+    PlayEffect(falling ? AudioTag::PlayerFall : AudioTag::PlayerDeath, transform(), 1.0f);
 }
 
 void PlayerController::TurnLever(bool leverTurned, engine::GameObject* leverObject) {

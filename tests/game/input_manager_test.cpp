@@ -224,6 +224,7 @@ TEST_F(InputManagerTest, AWaitingTapThatStartsAShotLeavesNothingToRemove) {
     EXPECT_EQ(inventory->GetNumberOfArrows(), 1);
     EXPECT_EQ(input->InputBlockingCount(), 1);
     EXPECT_FALSE(input->HasBufferedInputs());
+    EXPECT_EQ(CountPlaying(AudioTag::BowShoot), 1);
 
     // The shot's block lasts 1.3 s of game time.
     engine().StepSeconds(1.2f);

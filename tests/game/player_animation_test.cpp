@@ -4,6 +4,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Errors.h"
+#include "game/bow/BowOfArtemisController.h"
+#include "game/bow/BowTarget.h"
+#include "game/player/PlayerInventory.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
@@ -163,6 +166,10 @@ TEST_F(AnimationTest, AWalkOnTopIsAStepFromOneTileBehind) {
     ASSERT_TRUE(grid->WalkInDirection(D::East));
     ExpectNear(ArmaturePosition(), {0, 0, -1});
     EXPECT_EQ(FiredTriggers(), std::vector<std::string>{"Move"});
+    auto effects = PlayingEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].tag, AudioTag::FootSteps);
+    EXPECT_LE(effects[0].volume, 0.5f);
     EXPECT_FALSE(input->IsReadyForInput());
 }
 
@@ -175,6 +182,11 @@ TEST_F(AnimationTest, WalkingOntoALivingEnemyOnTheSameFaceKillsItAtOnce) {
     EXPECT_TRUE(recorder.lines.empty());
     EXPECT_TRUE(second.alive) << "only the first in list order";
     EXPECT_EQ(FiredTriggers(), std::vector<std::string>{"Attack"});
+    auto effects = PlayingEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].tag, AudioTag::LanternHit);
+    EXPECT_GE(effects[0].volume, 0.8f * 0.7f);
+    EXPECT_LE(effects[0].volume, 0.7f);
 }
 
 TEST_F(AnimationTest, EnemiesThatCannotBeAttackedAreWalkedPast) {
@@ -222,6 +234,36 @@ TEST_F(AnimationTest, TheHeroTurnsToALeverAndPullsItTheWayItPoints) {
         EXPECT_EQ(FiredTriggers(), std::vector<std::string>{c.trigger});
         engine::Destroy(&lever);
     }
+}
+
+TEST_F(AnimationTest, AShotFacesTheTargetLevelAndHandsItToTheBow) {
+    engine::GameObject& bowObject = engine().CreateObject("Bow", &hero->transform());
+    bowObject.SetActive(false);
+    auto& bow = bowObject.AddComponent<BowOfArtemisController>();
+    struct Resolve final : engine::ReadContext {
+        engine::Object* bow;
+        engine::Object* ResolveReference(const std::string&) override { return bow; }
+    } ctx;
+    ctx.bow = &bow;
+    engine::ReadFields(*player, engine::Json{{"m_PlayerBow", "bow"}}, ctx);
+    engine::GameObject& demon = engine().CreateObject("demon");
+    demon.transform().SetPosition({-3, 2.5f, 3});   // north-west of the hero and higher up
+    auto& target = demon.AddComponent<BowTarget>();
+    inventory->CollectArrow();
+
+    player->ShootEnemy(&target);
+    EXPECT_EQ(inventory->GetNumberOfArrows(), 0);
+    EXPECT_EQ(input->InputBlockingCount(), 1);
+    EXPECT_TRUE(animator->IsTriggerSet(PlayerController::ShootTrigger));
+    EXPECT_EQ(CountPlaying(AudioTag::BowShoot), 1);
+    const glm::vec3 euler = animator->transform().eulerAngles();
+    EXPECT_NEAR(euler.x, 0.0f, 1e-3f) << "no leaning up toward a higher target";
+    EXPECT_NEAR(euler.y, 315.0f, 1e-3f);
+    EXPECT_TRUE(bowObject.activeSelf());
+    EXPECT_EQ(bow.m_CurrentTarget.get(), &target);
+
+    engine().StepSeconds(1.4f);
+    EXPECT_EQ(input->InputBlockingCount(), 0);
 }
 
 class ListenerTest : public AnimationTest {

@@ -197,6 +197,8 @@ TEST_F(ReachTest, ASecondKillDoesNothingAndMarksStayAsTheyWere) {
     player->KillPlayer(true);
     Settle();
     EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(CountPlaying(AudioTag::PlayerDeath), 1);
+    EXPECT_EQ(CountPlaying(AudioTag::PlayerFall), 0) << "no second sound";
     EXPECT_EQ(log.Count("Player died"), 1);
     EXPECT_TRUE(player->IsKilled());
 

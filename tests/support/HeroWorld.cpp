@@ -1,12 +1,16 @@
 #include "support/HeroWorld.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Find.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/GameTypes.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/PooledAudioSource.h"
 #include "game/events/EventDispatcher.h"
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridEntity.h"
@@ -150,6 +154,30 @@ void HeroWorld::Drag(glm::vec2 from, glm::vec2 delta) {
     touch.FingerMove(0, from + delta);
     touch.FingerUp(0, from + delta);
     Step();
+}
+
+std::vector<HeroWorld::Effect> HeroWorld::PlayingEffects() {
+    std::vector<Effect> out;
+    AudioManager* audio = AudioManager::Instance();
+    if (!audio) return out;
+    for (auto* source : engine::FindObjectsOfType<PooledAudioSource>()) {
+        engine::AudioSource* playing = source->audioSource();
+        if (source->isMusic() || !playing || !playing->isPlaying()) continue;
+        for (const auto& asset : audio->audioAssets()) {
+            const auto& clips = asset->audioClips();
+            if (std::find(clips.begin(), clips.end(), playing->clip()) != clips.end()) {
+                out.push_back({asset->audioTag(), playing->volume()});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+int HeroWorld::CountPlaying(AudioTag tag) {
+    int n = 0;
+    for (const Effect& e : PlayingEffects()) n += e.tag == tag;
+    return n;
 }
 
 void HeroWorld::Settle(int maxFrames) {

@@ -4,6 +4,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/AudioTag.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/InputDirections.h"
 #include "support/EngineFixture.h"
@@ -69,6 +70,14 @@ protected:
     void Drag(glm::vec2 from, glm::vec2 delta);
     void Drag(glm::vec2 delta) { Drag(ScreenCentre(), delta); }
     static glm::vec2 ScreenCentre();
+    // The effects playing now: tag and volume (the manager varies volumes down to 80 %).
+    struct Effect {
+        AudioTag tag;
+        float volume;
+    };
+    static std::vector<Effect> PlayingEffects();
+    static int CountPlaying(AudioTag tag);
+
     // Steps frames until the event bus has nothing queued.
     void Settle(int maxFrames = 300);
 
