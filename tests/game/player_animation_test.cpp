@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
+#include "game/levers/FiendController.h"  // the player controller's fields name it
 #include "game/player/PlayerInventory.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
