@@ -330,11 +330,12 @@ void RenderTone(std::vector<float>& out, int rate, const SynthVoice& v, float st
     Biquad filter(v.filter.type, v.filter.q, rate);
     const float c0 = v.filter.cutoff, c1 = v.filter.cutoffEnd > 0.0f ? v.filter.cutoffEnd : c0;
     const float inv = 1.0f / static_cast<float>(rate);
+    const float octaves = std::log2(f1 / f0);
     float phase = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) * inv;
         const float u = hold > 0.0f ? std::min(t / hold, 1.0f) : 1.0f;
-        float f = linear ? f0 + (f1 - f0) * u : f0 * std::pow(f1 / f0, u);
+        float f = linear ? f0 + (f1 - f0) * u : f1 == f0 ? f0 : f0 * std::exp2(octaves * u);
         if (v.vibratoDepth > 0.0f) f *= std::exp2(v.vibratoDepth * std::sin(kTwoPi * v.vibratoRate * t) / 12.0f);
         const float dt = std::min(f * inv, 0.5f);
         float s = Oscillator(v.wave, phase, dt, v.duty, rng);
