@@ -7,6 +7,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FollowCamera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowCaster.h"
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     RegisterAsset<Material>("Material");
     RegisterComponent<MeshRenderer>("MeshRenderer");
     RegisterComponent<Camera>("Camera");
+    RegisterComponent<FollowCamera>("FollowCamera");
     RegisterComponent<ShadowCaster>("ShadowCaster");
     RegisterComponent<BoxCollider>("BoxCollider");
     RegisterComponent<SphereCollider>("SphereCollider");
