@@ -1,5 +1,8 @@
 // Runs against OpenAL Soft's null backend, which mixes in real time without a sound card.
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/openal/OpenAlDevice.h"
 
@@ -90,6 +93,21 @@ TEST_F(OpenAlTest, NothingToPlayAndUnknownVoicesAreHarmless) {
     device->SetGain(12345, 1.0f);
     device->DestroyVoice(12345);
     EXPECT_FALSE(device->IsPlaying(12345));
+}
+
+TEST_F(OpenAlTest, AnEngineSourcePlaysThroughTheInstalledDevice) {
+    device.reset();   // one device at a time: the engine opens its own
+    engine::AudioSystem::SetDeviceFactory([] { return platform::CreateAudioDevice(); });
+    {
+        engine::Engine e;
+        ASSERT_NE(dynamic_cast<OpenAlDevice*>(&engine::AudioSystem::Current().device()), nullptr);
+        auto& source = engine::NewObject("Source").AddComponent<engine::AudioSource>();
+        source.SetClip(Tone(0.1f));
+        source.Play();
+        EXPECT_TRUE(source.isPlaying());
+        e.Step();
+    }
+    engine::AudioSystem::SetDeviceFactory(nullptr);
 }
 
 TEST(OpenAlFallback, ADeviceThatCannotOpenFallsBackToTheNullDeviceWithOneWarning) {
