@@ -8,7 +8,7 @@
 #include "game/levels/SceneReference.h"
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -127,15 +127,19 @@ class LoadSceneEvent final : public Quenvale::Events::SentEvent {
 public:
     // BuildIndex is taken from the reference.
     LoadSceneEvent(engine::Ref<engine::Object> sender, const Quenvale::Utility::SceneReference& sceneReference)
-        : SentEvent(std::move(sender)), m_SceneReference(sceneReference), m_BuildIndex(sceneReference.BuildIndex()) {}
+        : SentEvent(std::move(sender)),
+          m_SceneReference(std::make_shared<const Quenvale::Utility::SceneReference>(sceneReference)),
+          m_BuildIndex(sceneReference.BuildIndex()) {}
     // No reference.
     LoadSceneEvent(engine::Ref<engine::Object> sender, std::int32_t buildIndex)
         : SentEvent(std::move(sender)), m_BuildIndex(buildIndex) {}
 
-    const std::optional<Quenvale::Utility::SceneReference>& SceneReference() const { return m_SceneReference; }
+    // Null when the event was made from a build index.
+    const Quenvale::Utility::SceneReference* SceneReference() const { return m_SceneReference.get(); }
     std::int32_t BuildIndex() const { return m_BuildIndex; }
 
 private:
-    std::optional<Quenvale::Utility::SceneReference> m_SceneReference;
+    // Shared by the copies each delivery makes; never changed.
+    std::shared_ptr<const Quenvale::Utility::SceneReference> m_SceneReference;
     std::int32_t m_BuildIndex;
 };

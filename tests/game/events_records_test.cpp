@@ -14,12 +14,12 @@ namespace {
 TEST(GameEventsTest, LoadSceneEventTakesTheBuildIndexFromItsReference) {
     Quenvale::Utility::SceneReference menu("MainMenu", "scenes/MainMenu.json", 0);
     LoadSceneEvent fromReference(nullptr, menu);
-    ASSERT_TRUE(fromReference.SceneReference().has_value());
+    ASSERT_NE(fromReference.SceneReference(), nullptr);
     EXPECT_EQ(fromReference.SceneReference()->SceneName(), "MainMenu");
     EXPECT_EQ(fromReference.BuildIndex(), 0);
 
     LoadSceneEvent fromIndex(nullptr, 3);
-    EXPECT_FALSE(fromIndex.SceneReference().has_value());
+    EXPECT_EQ(fromIndex.SceneReference(), nullptr);
     EXPECT_EQ(fromIndex.BuildIndex(), 3);
 }
 

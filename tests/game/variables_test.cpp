@@ -55,7 +55,11 @@ TEST_P(IntWrapTest, SumsWrapAroundAndNotifyTheSum) {
 
 INSTANTIATE_TEST_SUITE_P(Variables, IntWrapTest,
                          ::testing::Values(WrapCase{2147483645, 5, -2147483646}, WrapCase{kMin, -1, kMax},
-                                           WrapCase{kMax, kMin, -1}, WrapCase{kMin, kMin, 0}, WrapCase{7, -9, -2}));
+                                           WrapCase{kMax, kMin, -1}, WrapCase{kMin, kMin, 0}, WrapCase{7, -9, -2}),
+                         [](const auto& info) {
+                             auto text = [](std::int32_t v) { return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -static_cast<std::int64_t>(v) : v); };
+                             return text(info.param.start) + "_plus_" + text(info.param.amount);
+                         });
 
 TEST(VariablesTest, StartsFromItsDefaultWhenLoadedAndNeverWritesBack) {
     std::vector<std::string> seen;
