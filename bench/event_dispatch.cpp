@@ -3,6 +3,7 @@
 // The event is the game's busiest, PlayerMovedEvent, sent by an engine object and received by
 // engine objects, so each delivery copies the record (and its sender reference) as the
 // handlers take it by value, and checks that the receiver still lives.
+#include "bench/RatioReporter.h"
 #include "engine/core/Object.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -12,7 +13,6 @@
 #include <fmt/format.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,17 +68,6 @@ void Signals2(benchmark::State& state, int n) {
     benchmark::DoNotOptimize(f.Moves());
 }
 
-// The console report, keeping each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 const int kReceivers[] = {1, 10, 100};
 
 std::string Name(const char* way, int n) { return fmt::format("{}/receivers:{}", way, n); }
@@ -96,16 +85,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& t = reporter.times;
-    auto ratio = [&](const std::string& a, const std::string& b) {
-        return t.count(a) && t.count(b) && t[b] > 0 ? fmt::format("{:.2f}", t[a] / t[b]) : std::string("-");
-    };
+    const auto& t = reporter.times;
     fmt::print("\nOne Dispatch as a ratio of the same deliveries made another way:\n");
     fmt::print("{:>10} {:>14} {:>22} {:>18}\n", "receivers", "Dispatch (ns)", "Dispatch/std::function", "Dispatch/signals2");
     for (int n : kReceivers) {
         auto bus = Name("Dispatch", n);
-        fmt::print("{:>10} {:>14} {:>22} {:>18}\n", n, t.count(bus) ? fmt::format("{:.1f}", t[bus]) : "-",
-                   ratio(bus, Name("std::function", n)), ratio(bus, Name("signals2", n)));
+        fmt::print("{:>10} {:>14} {:>22} {:>18}\n", n, t.count(bus) ? fmt::format("{:.1f}", t.at(bus)) : "-",
+                   reporter.Ratio(bus, Name("std::function", n)), reporter.Ratio(bus, Name("signals2", n)));
     }
     return 0;
 }
