@@ -22,11 +22,15 @@ void PooledAudioSource::Play() {
 }
 
 void PooledAudioSource::FadeOut(float duration, float startVolume) {
-    if (HasSource()) StartCoroutine(FadeOutRoutine(duration, startVolume));
+    if (!HasSource()) return;
+    StopCoroutine(m_fade);
+    m_fade = StartCoroutine(FadeOutRoutine(duration, startVolume));
 }
 
 void PooledAudioSource::FadeIn(float duration, float endVolume) {
-    if (HasSource()) StartCoroutine(FadeInRoutine(duration, endVolume));
+    if (!HasSource()) return;
+    StopCoroutine(m_fade);
+    m_fade = StartCoroutine(FadeInRoutine(duration, endVolume));
 }
 
 // The wait is the clip's length in scaled time whatever the pitch: a clip played slower is cut

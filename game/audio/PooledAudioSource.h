@@ -16,7 +16,8 @@ public:
     // Starts the sound; an effect source also starts waiting to be recycled.
     void Play();
     // One step per frame on this source's object. A start or end volume of 0 means the
-    // source's present volume.
+    // source's present volume. A new fade ends the one running: a piece faded back in while
+    // still fading out would otherwise be stopped by the fade-out.
     void FadeOut(float duration, float startVolume);
     void FadeIn(float duration, float endVolume);
     // Where the source goes back to (none for music).
@@ -44,4 +45,5 @@ private:
     engine::Ref<engine::AudioSource> m_audioSource;
     bool m_isMusic = false;
     std::weak_ptr<EffectSourcePool> m_objectPool;
+    engine::RoutineHandle m_fade;
 };

@@ -69,6 +69,20 @@ TEST_F(MusicTest, ANewPieceFadesTheOldOneOutOverOneSecondAndFadesInOnTheOtherSou
     EXPECT_FLOAT_EQ(Two().volume(), 0.5f);
 }
 
+TEST_F(MusicTest, APieceAskedForAgainWhileFadingOutFadesBackInAndKeepsPlaying) {
+    m.PlayMusic(a, nullptr, 1.0f, true, true);
+    Step(90);
+    m.PlayMusic(b, nullptr, 1.0f, true, true);   // a fades out on source 1
+    Step(15);
+    m.PlayMusic(a, nullptr, 1.0f, true, true);   // back quickly: a again on source 1
+    EXPECT_TRUE(m.usingMusicSource1());
+    Step(180);
+    EXPECT_TRUE(One().isPlaying());
+    EXPECT_EQ(One().clip(), a);
+    EXPECT_FLOAT_EQ(One().volume(), 1.0f);
+    EXPECT_FALSE(Two().isPlaying());
+}
+
 TEST_F(MusicTest, WithoutFadesTheOldPieceStopsAndTheNewOneStartsAtOnce) {
     m.PlayMusic(a, nullptr, 1.0f, false, false);
     m.PlayMusic(b, nullptr, 0.7f, false, false);
