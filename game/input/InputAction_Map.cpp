@@ -1,7 +1,5 @@
 #include "game/input/InputAction_Map.h"
 
-#include <algorithm>
-
 const std::string_view InputAction_Map::kDefinition = R"json({
     "name": "InputAction_Map",
     "maps": [
@@ -57,8 +55,7 @@ const std::string_view InputAction_Map::kDefinition = R"json({
     "controlSchemes": []
 })json";
 
-InputAction_Map::InputAction_Map()
-    : asset(engine::InputActionAsset::FromJson(kDefinition, "InputAction_Map")) {
+InputAction_Map::InputAction_Map() : TouchActionSet(kDefinition, "InputAction_Map") {
     m_Touch_Input = asset->FindActionMap("Touch_Input", true);
     m_Touch_Input_TouchPosition = m_Touch_Input->FindAction("TouchPosition", true);
     m_Touch_Input_TouchPress = m_Touch_Input->FindAction("TouchPress", true);
@@ -66,30 +63,16 @@ InputAction_Map::InputAction_Map()
 
 void InputAction_Map::Subscribe(ITouch_InputActions* instance, bool add) {
     using Handler = engine::InputActionEvent::Handler;
-    auto position = Handler::Bind<&ITouch_InputActions::OnTouchPosition>(instance);
-    auto press = Handler::Bind<&ITouch_InputActions::OnTouchPress>(instance);
-    for (auto [action, handler] : {std::pair{m_Touch_Input_TouchPosition, position},
-                                   std::pair{m_Touch_Input_TouchPress, press}}) {
-        for (engine::InputActionEvent* event : {&action->started, &action->performed, &action->canceled}) {
-            if (add) event->Add(handler);
-            else event->Remove(handler);
-        }
-    }
+    TouchActionSet::Subscribe(*m_Touch_Input_TouchPosition, Handler::Bind<&ITouch_InputActions::OnTouchPosition>(instance), add);
+    TouchActionSet::Subscribe(*m_Touch_Input_TouchPress, Handler::Bind<&ITouch_InputActions::OnTouchPress>(instance), add);
 }
 
 void InputAction_Map::AddCallbacks(ITouch_InputActions* instance) {
-    auto& list = m_Touch_InputActionsCallbackInterfaces;
-    if (!instance || std::find(list.begin(), list.end(), instance) != list.end()) return;
-    list.push_back(instance);
-    Subscribe(instance, true);
+    if (Register(m_Touch_InputActionsCallbackInterfaces, instance)) Subscribe(instance, true);
 }
 
 void InputAction_Map::RemoveCallbacks(ITouch_InputActions* instance) {
-    auto& list = m_Touch_InputActionsCallbackInterfaces;
-    auto it = std::find(list.begin(), list.end(), instance);
-    if (it == list.end()) return;
-    list.erase(it);
-    Subscribe(instance, false);
+    if (Unregister(m_Touch_InputActionsCallbackInterfaces, instance)) Subscribe(instance, false);
 }
 
 void InputAction_Map::SetCallbacks(ITouch_InputActions* instance) {

@@ -1,7 +1,5 @@
 #include "game/input/UI_TochControlls.h"
 
-#include <algorithm>
-
 const std::string_view UI_TochControlls::kDefinition = R"json({
     "name": "UI_TochControlls",
     "maps": [
@@ -37,34 +35,22 @@ const std::string_view UI_TochControlls::kDefinition = R"json({
     "controlSchemes": []
 })json";
 
-UI_TochControlls::UI_TochControlls()
-    : asset(engine::InputActionAsset::FromJson(kDefinition, "UI_TochControlls")) {
+UI_TochControlls::UI_TochControlls() : TouchActionSet(kDefinition, "UI_TochControlls") {
     m_Touch = asset->FindActionMap("Touch", true);
     m_Touch_TouchPress = m_Touch->FindAction("TouchPress", true);
 }
 
 void UI_TochControlls::Subscribe(ITouchActions* instance, bool add) {
-    auto handler = engine::InputActionEvent::Handler::Bind<&ITouchActions::OnTouchPress>(instance);
-    auto& action = *m_Touch_TouchPress;
-    for (engine::InputActionEvent* event : {&action.started, &action.performed, &action.canceled}) {
-        if (add) event->Add(handler);
-        else event->Remove(handler);
-    }
+    TouchActionSet::Subscribe(*m_Touch_TouchPress,
+                              engine::InputActionEvent::Handler::Bind<&ITouchActions::OnTouchPress>(instance), add);
 }
 
 void UI_TochControlls::AddCallbacks(ITouchActions* instance) {
-    auto& list = m_TouchActionsCallbackInterfaces;
-    if (!instance || std::find(list.begin(), list.end(), instance) != list.end()) return;
-    list.push_back(instance);
-    Subscribe(instance, true);
+    if (Register(m_TouchActionsCallbackInterfaces, instance)) Subscribe(instance, true);
 }
 
 void UI_TochControlls::RemoveCallbacks(ITouchActions* instance) {
-    auto& list = m_TouchActionsCallbackInterfaces;
-    auto it = std::find(list.begin(), list.end(), instance);
-    if (it == list.end()) return;
-    list.erase(it);
-    Subscribe(instance, false);
+    if (Unregister(m_TouchActionsCallbackInterfaces, instance)) Subscribe(instance, false);
 }
 
 void UI_TochControlls::SetCallbacks(ITouchActions* instance) {
