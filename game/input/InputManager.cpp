@@ -100,7 +100,8 @@ void InputManager::OnTap(glm::vec2 aInitialPosition) {
     engine::Ray ray = m_PlayerCamera->ScreenPointToRay({aInitialPosition.x, aInitialPosition.y, 0.0f});
     auto hits = engine::Physics::RaycastAll(ray, engine::Physics::Infinity, m_LayerMask);
     for (const auto& hit : hits) {
-        if (!hit.collider) return;
+        // Something tapped before may have removed what lies behind it.
+        if (!hit.collider || hit.collider->gameObject().IsBeingDestroyed()) return;
         engine::GameObject& object = hit.collider->gameObject();
         if (auto* interactable = object.GetComponent<IInteractable>()) interactable->Interact();
         if (auto* lever = object.GetComponent<Lever_Manager>(); lever && lever->turnLever()) return;

@@ -14,6 +14,7 @@
 #include "game/level/IInteractable.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/player/PlayerController.h"
+#include "game/input/PointerHandler.h"
 #include "game/player/PlayerInventory.h"
 #include "support/HeroWorld.h"
 
@@ -27,11 +28,15 @@ namespace {
 
 using D = InputDirections;
 
-// Notes its name in a shared journal when tapped.
+// Notes its name in a shared journal when tapped; a pickup takes itself away.
 class Sign : public engine::Component, public IInteractable {
 public:
     std::vector<std::string>* journal = nullptr;
-    void Interact() override { journal->push_back(name()); }
+    engine::GameObject* removes = nullptr;
+    void Interact() override {
+        journal->push_back(name());
+        if (removes) engine::Destroy(removes);
+    }
 };
 
 class Demon : public engine::Component, public Enemy::IEnemy {
@@ -106,6 +111,25 @@ TEST_F(InputManagerTest, TapsSeeOnlyInteractablesAndEnemies) {
             .journal = &journal;
     Drag({0, 0});
     EXPECT_EQ(journal, (std::vector<std::string>{"enemy", "interactable"}));
+}
+
+TEST_F(InputManagerTest, ATapStopsAtWhatAnEarlierHitRemoved) {
+    std::vector<std::string> journal;
+    auto& front = AddTappable("front", ScreenCentre(), 3.0f, engine::Layers::Interactables).AddComponent<Sign>();
+    auto& back = AddTappable("back", ScreenCentre(), 4.0f, engine::Layers::Interactables);
+    back.AddComponent<Sign>().journal = &journal;
+    front.journal = &journal;
+    front.removes = &back;
+    Drag({0, 0});
+    EXPECT_EQ(journal, std::vector<std::string>{"front"});
+}
+
+TEST_F(InputManagerTest, APointerHandlerLogsPressesAndReleases) {
+    auto& handler = engine().CreateObject("Button").AddComponent<PointerHandler>();
+    handler.OnPointerDown("pointer 0");
+    handler.OnPointerUp("pointer 0");
+    EXPECT_EQ(log.Count("OnPointerDown: pointer 0, Object: Button"), 1);
+    EXPECT_EQ(log.Count("OnPointerUp: pointer 0, Object: Button"), 1);
 }
 
 TEST_F(InputManagerTest, ALeverThatAcceptsEndsTheTapBeforeATargetBehindIt) {

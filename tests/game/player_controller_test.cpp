@@ -13,6 +13,7 @@
 #include "game/levers/FiendController.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/narrative/HeadsUpDisplay.h"
+#include "game/player/PlayerDeathScript.h"
 #include "game/player/PlayerInventory.h"
 #include "support/HeroWorld.h"
 
@@ -46,6 +47,25 @@ protected:
     void OnDisable() override {
         EventDispatcher::RemoveListener<GameOverEvent>(
             EventDispatcher::Action<GameOverEvent>::Bind<&GameOverCounter::OnGameOver>(this));
+    }
+};
+
+class SceneLoadCounter : public engine::Component {
+public:
+    std::vector<int> buildIndices;
+    void OnLoadScene(const LoadSceneEvent& e) {
+        EXPECT_EQ(e.SceneReference(), nullptr);
+        buildIndices.push_back(e.BuildIndex());
+    }
+
+protected:
+    void OnEnable() override {
+        EventDispatcher::AddListener<LoadSceneEvent>(
+            EventDispatcher::Action<LoadSceneEvent>::Bind<&SceneLoadCounter::OnLoadScene>(this));
+    }
+    void OnDisable() override {
+        EventDispatcher::RemoveListener<LoadSceneEvent>(
+            EventDispatcher::Action<LoadSceneEvent>::Bind<&SceneLoadCounter::OnLoadScene>(this));
     }
 };
 
@@ -205,6 +225,14 @@ TEST_F(ReachTest, ASecondKillDoesNothingAndMarksStayAsTheyWere) {
     inventory->RemoveArrow();
     player->OnNewTurnStart();
     EXPECT_TRUE(target.CanShoot()) << "a dead hero's searches change no mark";
+}
+
+TEST_F(ReachTest, TheGameOverReloadsTheActiveScene) {
+    hero->AddComponent<PlayerDeathScript>();
+    auto& loads = engine().CreateObject("loads").AddComponent<SceneLoadCounter>();
+    player->KillPlayer(false);
+    Settle();
+    EXPECT_EQ(loads.buildIndices, std::vector<int>{engine().activeSceneBuildIndex()});
 }
 
 class EquipmentTest : public HeroWorld {
