@@ -5,6 +5,8 @@
 #include "game/audio/AudioGameTypes.h"
 #include "game/grid/GridTypes.h"
 #include "game/player/PlayerTypes.h"
+#include "game/variables/FloatVariable.h"
+#include "game/variables/IntVariable.h"
 
 // One line per type, in one place: a static library drops objects that only hold
 // self-registering initialisers.
@@ -13,4 +15,6 @@ void RegisterGameTypes() {
     RegisterGridTypes();
     RegisterAudioGameTypes();
     RegisterPlayerTypes();
+    engine::RegisterAsset<FloatVariable>("FloatVariable");
+    engine::RegisterAsset<IntVariable>("IntVariable");
 }

@@ -63,6 +63,10 @@ public:
     static bool EnableDebug() { return s_enableDebug; }
     static void SetEnableDebug(bool enabled) { s_enableDebug = enabled; }
 
+    // Tools (the headless runner's trace) see every delivery as it starts; none by default.
+    using DeliveryObserver = std::function<void(const IEvent& event, const std::type_info& type)>;
+    static void SetDeliveryObserver(DeliveryObserver observer) { s_observer = std::move(observer); }
+
     // --- test-facing views
     template <EventRecord TEvent>
     static std::size_t HandlerCount() { return DelegateContainer<TEvent>::GetDelegates().Count(); }
@@ -94,6 +98,7 @@ private:
 
     template <EventRecord TEvent>
     static void Deliver(const TEvent& value) {
+        if (s_observer) s_observer(value, typeid(TEvent));
         std::string trace;
         if (s_enableDebug)
             trace = fmt::format("Dispatching event: {}\nSender: {}\nReceivers: \n", engine::ShortTypeName(typeid(TEvent)),
@@ -114,6 +119,7 @@ private:
     static void ReportFailure(std::exception_ptr failure);
 
     static inline bool s_enableDebug = false;
+    static inline DeliveryObserver s_observer;
 };
 
 }  // namespace Quenvale::Events

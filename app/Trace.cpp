@@ -1,0 +1,106 @@
+#include "app/Trace.h"
+
+#include "engine/core/Find.h"
+#include "engine/time/Time.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+#include "game/grid/DirectionNames.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/Tile.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerInventory.h"
+
+#include <cmath>
+
+namespace app {
+
+using Quenvale::Events::IEvent;
+namespace ev = Quenvale::Events;
+
+namespace {
+template <class E>
+std::string EnumName(E value) {
+    for (auto& [v, name] : engine::EnumNames<E>::values)
+        if (v == value) return std::string(name);
+    return std::to_string(static_cast<long long>(value));
+}
+}  // namespace
+
+engine::Json EventFields(const IEvent& event) {
+    engine::Json f = engine::Json::object();
+    if (auto* e = dynamic_cast<const ev::PlayerMovedEvent*>(&event)) {
+        f["Direction"] = EnumName(e->Direction());
+    } else if (auto* e = dynamic_cast<const ev::CheckpointEvent*>(&event)) {
+        f["CheckpointIndex"] = e->CheckpointIndex();
+        f["LanternCharges"] = e->LanternCharges();
+        f["Arrows"] = e->Arrows();
+    } else if (auto* e = dynamic_cast<const ev::DisplayMessageEvent*>(&event)) {
+        f["Message"] = e->Message();
+        f["Time"] = e->Time();
+    } else if (auto* e = dynamic_cast<const ev::ShowTutorialEvent*>(&event)) {
+        f["Duration"] = e->Duration();
+    } else if (auto* e = dynamic_cast<const LoadSceneEvent*>(&event)) {
+        f["BuildIndex"] = e->BuildIndex();
+        f["SceneReference"] = e->SceneReference() ? engine::Json(e->SceneReference()->SceneName()) : engine::Json();
+    } else if (auto* e = dynamic_cast<const ev::LoadLevelEvent*>(&event)) {
+        f["Level"] = static_cast<bool>(e->Level());   // level assets have no text form here
+    }
+    return f;
+}
+
+engine::Json GameState(engine::Engine& engine) {
+    engine::Json state = engine::Json::object();
+    state["buildIndex"] = engine.activeSceneBuildIndex();
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    if (!hero) {
+        state["hero"] = nullptr;
+        return state;
+    }
+    engine::Json h = engine::Json::object();
+    if (auto* grid = hero->GetComponent<GridEntity>()) {
+        if (auto* tile = grid->CurrentTileObject()) {
+            glm::vec3 p = tile->transform().position();
+            h["tile"] = {std::lround(p.x), std::lround(p.y), std::lround(p.z)};
+        } else {
+            h["tile"] = nullptr;
+        }
+        h["orientation"] = EnumName(grid->CurrentOrientation());
+    }
+    if (auto* player = hero->GetComponent<PlayerController>()) {
+        h["alive"] = !player->IsKilled();
+        h["charges"] = player->CompanionChargesLeft();
+        h["lantern"] = player->HasSoulLantern();
+    }
+    if (auto* inventory = hero->GetComponent<PlayerInventory>()) h["arrows"] = inventory->GetNumberOfArrows();
+    state["hero"] = h;
+    return state;
+}
+
+Trace::Trace(std::ostream& out) : m_out(out) {
+    m_logSink = engine::Log::AddSink([this](const engine::LogEntry& e) {
+        Write({{"frame", engine::Time::frameCount()},
+               {"time", engine::Time::time()},
+               {"log", engine::ToString(e.type)},
+               {"text", e.text}});
+    });
+    ev::EventDispatcher::SetDeliveryObserver([this](const IEvent& e, const std::type_info& type) {
+        Write({{"frame", engine::Time::frameCount()},
+               {"event", engine::ShortTypeName(type)},
+               {"sender", engine::DescribeObject(e.Sender().get())},
+               {"fields", EventFields(e)}});
+    });
+}
+
+Trace::~Trace() {
+    ev::EventDispatcher::SetDeliveryObserver(nullptr);
+    engine::Log::RemoveSink(m_logSink);
+}
+
+void Trace::WriteState(engine::Engine& engine) { Write({{"state", GameState(engine)}}); }
+
+void Trace::Write(const engine::Json& line) {
+    m_out << line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) << '\n';
+    m_out.flush();
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// The headless runner's trace: one JSON object a line, for tools and tests to read.
+//   {"frame":N,"time":T,"log":"info|warning|error","text":"..."}
+//   {"frame":N,"event":"PlayerMovedEvent","sender":"...","fields":{...}}
+//   {"state":{...}}
+#include "engine/content/ContentPath.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <ostream>
+#include <string>
+
+namespace Quenvale::Events {
+class IEvent;
+}
+
+namespace app {
+
+class Trace {
+public:
+    explicit Trace(std::ostream& out);   // starts listening to the log and the event bus
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    void WriteState(engine::Engine& engine);
+
+private:
+    void Write(const engine::Json& line);
+
+    std::ostream& m_out;
+    int m_logSink;
+};
+
+// The fields of a game event record, by name, for the trace.
+engine::Json EventFields(const Quenvale::Events::IEvent& event);
+// The hero's state: tile, orientation, alive, arrows, charges, and the active build index.
+engine::Json GameState(engine::Engine& engine);
+
+}  // namespace app
