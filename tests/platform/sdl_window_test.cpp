@@ -359,6 +359,7 @@ protected:
 
 TEST_F(WindowFrameTime, ReportedWhenVsyncIsOff) {
     Open(false);
+    if (IsSkipped()) return;   // GTEST_SKIP in a helper only leaves the helper
     Run(0.15);
     EXPECT_TRUE(log.Contains("Frame time: median ")) << "no report in " << log.Entries().size() << " lines";
     EXPECT_GT(window->Frames().LastFrameSeconds(), 0.0);
@@ -367,6 +368,7 @@ TEST_F(WindowFrameTime, ReportedWhenVsyncIsOff) {
 // Also where the driver refuses vsync (Xvfb) and the window paces frames itself.
 TEST_F(WindowFrameTime, QuietWhenVsyncIsOn) {
     Open(true);
+    if (IsSkipped()) return;
     Run(0.15);
     EXPECT_FALSE(log.Contains("Frame time"));
     EXPECT_GT(window->Frames().LastFrameSeconds(), 0.0);
