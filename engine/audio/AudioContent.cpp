@@ -128,7 +128,7 @@ void FieldCodec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& out, ReadContex
         auto* clip = dynamic_cast<AudioClip*>(ctx.ResolveReference(text));
         if (!clip) ctx.Fail(fmt::format("'{}' is not an audio clip", text));
         try {
-            out = std::const_pointer_cast<const AudioClip>(clip->shared_from_this());
+            out = clip->shared_from_this();
         } catch (const std::bad_weak_ptr&) {
             ctx.Fail(fmt::format("'{}' is an audio clip without shared ownership", text));
         }
