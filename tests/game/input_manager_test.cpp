@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/bow/BowTarget.h"
-#include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/level/IInteractable.h"
@@ -37,14 +36,6 @@ public:
         journal->push_back(name());
         if (removes) engine::Destroy(removes);
     }
-};
-
-class Demon : public engine::Component, public Enemy::IEnemy {
-public:
-    bool alive = true;
-    bool IsAlive() const override { return alive; }
-    void Die() override { alive = false; }
-    void PlayDeathAnimation() override {}
 };
 
 class InputManagerTest : public HeroWorld {
@@ -138,7 +129,7 @@ TEST_F(InputManagerTest, ALeverThatAcceptsEndsTheTapBeforeATargetBehindIt) {
     AddTappable("sign", at, 3.0f, engine::Layers::Interactables).AddComponent<Sign>().journal = &journal;
     auto& lever = AddTappable("lever", at, 4.0f, engine::Layers::Interactables).AddComponent<Lever_Manager>();
     engine::GameObject& demon = AddTappable("demon", at, 5.0f, engine::Layers::Enemies);
-    demon.AddComponent<Demon>();
+    demon.AddComponent<TestDemon>();
     auto& target = demon.AddComponent<BowTarget>();
     Step();   // lever and target find the hero before their first frame
     player->SetCompanionChargesLeft(2);
@@ -233,7 +224,7 @@ TEST_F(InputManagerTest, ABlockDiscardsTheWaitingTouchAndDropsNewOnes) {
 
 TEST_F(InputManagerTest, AWaitingTapThatStartsAShotLeavesNothingToRemove) {
     auto& demon = AddTappable("demon", ScreenCentre(), 5.0f, engine::Layers::Enemies);
-    demon.AddComponent<Demon>();
+    demon.AddComponent<TestDemon>();
     auto& target = demon.AddComponent<BowTarget>();
     Step();
     inventory->CollectArrow();

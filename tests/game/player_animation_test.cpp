@@ -6,9 +6,7 @@
 #include "engine/core/Errors.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
-#include "game/levers/FiendController.h"  // the player controller's fields name it
 #include "game/player/PlayerInventory.h"
-#include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/input/InputManager.h"
@@ -30,18 +28,6 @@ using D = InputDirections;
 using O = EntityOrientation;
 using Trigger = PlayerAnimationController::Trigger;
 
-class Demon : public engine::Component, public Enemy::IEnemy {
-public:
-    bool alive = true;
-    int deaths = 0;
-    bool IsAlive() const override { return alive; }
-    void Die() override {
-        alive = false;
-        ++deaths;
-    }
-    void PlayDeathAnimation() override {}
-};
-
 class AnimationTest : public HeroWorld {
 protected:
     void SetUp() override {
@@ -59,12 +45,7 @@ protected:
             animator = &model.AddComponent<engine::Animator>();
             animator->SetController(&controller);
             animation = &model.AddComponent<PlayerAnimationController>();
-            struct Resolve final : engine::ReadContext {
-                engine::Object* armature;
-                engine::Object* ResolveReference(const std::string&) override { return armature; }
-            } ctx;
-            ctx.armature = &armature;
-            engine::ReadFields(*animation, engine::Json{{"m_PlayerArmature", "armature"}}, ctx);
+            AuthorFields(*animation, {{"m_PlayerArmature", "armature"}}, &armature);
         });
         Step();
     }
@@ -82,12 +63,12 @@ protected:
         for (int id : PlayerAnimationController::kTriggers) animator->ResetTrigger(id);
     }
 
-    Demon& AddEnemy(glm::ivec3 cell, O face, std::string tag = "Enemy") {
+    TestDemon& AddEnemy(glm::ivec3 cell, O face, std::string tag = "Enemy") {
         engine::GameObject& go = engine().CreateObject(fmt::format("enemy {}", enemies++));
         go.SetActive(false);
         go.SetTag(std::move(tag));
         go.transform().SetPosition(glm::vec3(cell) + glm::vec3(0, 0.5f, 0));
-        Demon& demon = go.AddComponent<Demon>();
+        TestDemon& demon = go.AddComponent<TestDemon>();
         AuthorFields(go.AddComponent<GridEntity>(), {{"myOrientation", static_cast<int>(face)}});
         go.SetActive(true);
         return demon;
@@ -176,8 +157,8 @@ TEST_F(AnimationTest, AWalkOnTopIsAStepFromOneTileBehind) {
 
 TEST_F(AnimationTest, WalkingOntoALivingEnemyOnTheSameFaceKillsItAtOnce) {
     TurnRecorder& recorder = AddRecorder();
-    Demon& first = AddEnemy({1, 0, 0}, O::OnTile);
-    Demon& second = AddEnemy({1, 0, 0}, O::OnTile);
+    TestDemon& first = AddEnemy({1, 0, 0}, O::OnTile);
+    TestDemon& second = AddEnemy({1, 0, 0}, O::OnTile);
     ASSERT_TRUE(grid->WalkInDirection(D::East));
     EXPECT_FALSE(first.alive) << "killed inside the step, before any turn is announced";
     EXPECT_TRUE(recorder.lines.empty());
@@ -191,9 +172,9 @@ TEST_F(AnimationTest, WalkingOntoALivingEnemyOnTheSameFaceKillsItAtOnce) {
 }
 
 TEST_F(AnimationTest, EnemiesThatCannotBeAttackedAreWalkedPast) {
-    Demon& onWall = AddEnemy({1, 0, 0}, O::EastOfTile);
-    Demon& untagged = AddEnemy({1, 0, 0}, O::OnTile, "Untagged");
-    Demon& dead = AddEnemy({1, 0, 0}, O::OnTile);
+    TestDemon& onWall = AddEnemy({1, 0, 0}, O::EastOfTile);
+    TestDemon& untagged = AddEnemy({1, 0, 0}, O::OnTile, "Untagged");
+    TestDemon& dead = AddEnemy({1, 0, 0}, O::OnTile);
     dead.alive = false;
     ASSERT_TRUE(grid->WalkInDirection(D::East));
     EXPECT_TRUE(onWall.alive);
@@ -241,12 +222,7 @@ TEST_F(AnimationTest, AShotFacesTheTargetLevelAndHandsItToTheBow) {
     engine::GameObject& bowObject = engine().CreateObject("Bow", &hero->transform());
     bowObject.SetActive(false);
     auto& bow = bowObject.AddComponent<BowOfArtemisController>();
-    struct Resolve final : engine::ReadContext {
-        engine::Object* bow;
-        engine::Object* ResolveReference(const std::string&) override { return bow; }
-    } ctx;
-    ctx.bow = &bow;
-    engine::ReadFields(*player, engine::Json{{"m_PlayerBow", "bow"}}, ctx);
+    AuthorFields(*player, {{"m_PlayerBow", "bow"}}, &bow);
     engine::GameObject& demon = engine().CreateObject("demon");
     demon.transform().SetPosition({-3, 2.5f, 3});   // north-west of the hero and higher up
     auto& target = demon.AddComponent<BowTarget>();

@@ -4,7 +4,6 @@
 #include "engine/core/Find.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
-#include "game/enemies/IEnemy.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
@@ -26,14 +25,6 @@
 namespace {
 
 using namespace Quenvale::Events;
-
-class Demon : public engine::Component, public Enemy::IEnemy {
-public:
-    bool alive = true;
-    bool IsAlive() const override { return alive; }
-    void Die() override { alive = false; }
-    void PlayDeathAnimation() override {}
-};
 
 class GameOverCounter : public engine::Component {
 public:
@@ -97,7 +88,7 @@ protected:
     }
     BowTarget& AddDemon(glm::ivec3 cell, bool withEnemy = true) {
         engine::GameObject& go = Occupant(fmt::format("demon {} {}", cell.x, cell.z), cell);
-        if (withEnemy) go.AddComponent<Demon>();
+        if (withEnemy) go.AddComponent<TestDemon>();
         return go.AddComponent<BowTarget>();
     }
     Lever_Manager& AddLever(glm::ivec3 cell) {
@@ -160,7 +151,7 @@ TEST_F(ReachTest, OnlyLivingEnemiesAreMarked) {
     BowTarget& dead = AddDemon({2, 0, 0});
     BowTarget& notAnEnemy = AddDemon({0, 0, 2}, false);
     BowTarget& alive = AddDemon({-2, 0, 0});
-    dead.GetComponent<Demon>()->alive = false;
+    dead.GetComponent<TestDemon>()->alive = false;
     GiveArrows(3);
     EXPECT_FALSE(dead.CanShoot());
     EXPECT_FALSE(notAnEnemy.CanShoot());
@@ -244,24 +235,12 @@ protected:
         companion = &fiend.AddComponent<FiendController>();
         AddHero({0, 0, 0});
         fiend.transform().SetParent(&hero->transform());
-        AuthorPlayer();
+        AuthorFields(*player, {{"m_PlayerCompanion", "fiend"}}, companion);
         Step();
     }
-    void AuthorPlayer();
-
     HeadsUpDisplay* display = nullptr;
     FiendController* companion = nullptr;
 };
-
-// The fiend is authored on the hero; here it is set through the player's field visitor.
-void EquipmentTest::AuthorPlayer() {
-    struct Resolve final : engine::ReadContext {
-        engine::Object* fiend;
-        engine::Object* ResolveReference(const std::string&) override { return fiend; }
-    } ctx;
-    ctx.fiend = companion;
-    engine::ReadFields(*player, engine::Json{{"m_PlayerCompanion", "fiend"}}, ctx);
-}
 
 TEST_F(EquipmentTest, ChargesShowOnTheDisplayAndNoChargesHideTheFiend) {
     EXPECT_EQ(display->InputManagerReference(), input);

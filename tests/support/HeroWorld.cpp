@@ -26,9 +26,16 @@ using namespace Quenvale::Events;
 
 namespace {
 
-class NoReferences final : public engine::ReadContext {
+class Referencing final : public engine::ReadContext {
 public:
-    engine::Object* ResolveReference(const std::string&) override { Fail("no references here"); }
+    explicit Referencing(engine::Object* referenced) : m_referenced(referenced) {}
+    engine::Object* ResolveReference(const std::string& text) override {
+        if (!m_referenced) Fail("no object to refer to as '" + text + "'");
+        return m_referenced;
+    }
+
+private:
+    engine::Object* m_referenced;
 };
 
 std::string SenderName(const engine::Ref<engine::Object>& sender) {
@@ -39,10 +46,10 @@ std::string SenderName(const engine::Ref<engine::Object>& sender) {
 
 }  // namespace
 
-void AuthorFields(engine::Component& target, const engine::Json& fields) {
+void AuthorFields(engine::Component& target, const engine::Json& fields, engine::Object* referenced) {
     const engine::ComponentType* type = engine::FindComponentType(typeid(target));
     ASSERT_NE(type, nullptr) << "unregistered component type";
-    NoReferences ctx;
+    Referencing ctx(referenced);
     type->read(target, fields, ctx);
 }
 

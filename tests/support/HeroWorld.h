@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/audio/AudioTag.h"
+#include "game/enemies/IEnemy.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/InputDirections.h"
 #include "support/EngineFixture.h"
@@ -22,8 +23,22 @@ class PlayerInventory;
 class Tile;
 class TurnController;
 
-// Reads authored fields (no references) into a component or a plain struct.
-void AuthorFields(engine::Component& target, const engine::Json& fields);
+// Reads authored fields into a registered component, as a content file would; a reference
+// field, whatever its text, names `referenced`.
+void AuthorFields(engine::Component& target, const engine::Json& fields, engine::Object* referenced = nullptr);
+
+// A stand-in enemy: alive until it dies, counting its deaths.
+class TestDemon : public engine::Component, public Enemy::IEnemy {
+public:
+    bool alive = true;
+    int deaths = 0;
+    bool IsAlive() const override { return alive; }
+    void Die() override {
+        alive = false;
+        ++deaths;
+    }
+    void PlayDeathAnimation() override {}
+};
 
 // Writes down every turn event delivered, in delivery order: "Begin X", "Moved X North",
 // "End X" (X the sender's object name, or "none"), and whether input was ready at that moment.
