@@ -62,6 +62,11 @@ TEST_F(LevelTest, SandboxWalkedUpTheStairsAndTheWallAndDownTheLedge) {
         glm::ivec3 tile;
         O face;
     };
+    using namespace Quenvale::Events;
+    int ends = 0;
+    auto onEnd = EventDispatcher::Action<EndOfLevelEvent>::Lambda([&](EndOfLevelEvent) { ++ends; });
+    EventDispatcher::AddListener<EndOfLevelEvent>(onEnd);
+
     const std::vector<Move> route = {
         {D::East, {1, 0, 0}, O::OnTile},        // across the floor
         {D::East, {2, 0, 0}, O::OnTile},
@@ -93,10 +98,8 @@ TEST_F(LevelTest, SandboxWalkedUpTheStairsAndTheWallAndDownTheLedge) {
     }
     EXPECT_TRUE(entity->CurrentTile()->IsEndingTile());
 
-    using namespace Quenvale::Events;
-    int ends = 0;
-    auto onEnd = EventDispatcher::Action<EndOfLevelEvent>::Lambda([&](EndOfLevelEvent) { ++ends; });
-    EventDispatcher::AddListener<EndOfLevelEvent>(onEnd);
+    // The hero's own step announcements may already have reached the ending tile; another
+    // move on it must not send a second end of level.
     EventDispatcher::Dispatch(PlayerMovedEvent(nullptr, D::East));
     engine().StepSeconds(0.2f);
     EventDispatcher::RemoveListener<EndOfLevelEvent>(onEnd);

@@ -1,0 +1,68 @@
+#include "app/HeadlessRunner.h"
+
+#include "engine/content/ContentPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::vector<engine::Json> lines;
+    std::string err;
+};
+
+RunResult RunScript(const std::string& script, const std::string& scene = "assets/levels/sandbox.json") {
+    auto path = std::filesystem::temp_directory_path() / ("quenvale_script_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path) << script;
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.scene = scene;
+    o.input = path.string();
+    o.trace = true;
+    std::stringstream out, err;
+    RunResult r{app::RunHeadless(o, out, err), {}, err.str()};
+    std::filesystem::remove(path);
+    std::string line;
+    while (std::getline(out, line)) r.lines.push_back(engine::Json::parse(line));
+    return r;
+}
+
+}  // namespace
+
+TEST(HeadlessRunnerTest, ASwipeMovesTheHeroAndEveryMoveEndsAllTurns) {
+    auto r = RunScript("swipe 60 -60\nsettle\nswipe -60 60\nsettle\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    int moves = 0;
+    int allEnded = 0;
+    for (auto& l : r.lines) {
+        if (l.contains("event") && l["event"] == "PlayerMovedEvent") {
+            ++moves;
+            EXPECT_EQ(allEnded, moves - 1) << "a move started before the last one's turns ended";
+        }
+        if (l.contains("text") && l["text"] == "All Turns Ended") ++allEnded;
+    }
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(allEnded, 2);
+    ASSERT_TRUE(r.lines.back().contains("state"));
+    auto state = r.lines.back()["state"];
+    EXPECT_EQ(state["hero"]["tile"], engine::Json({0, 0, 0}));   // east and back west
+    EXPECT_EQ(state["hero"]["orientation"], "OnTile");
+}
+
+TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
+    auto bad = RunScript("swipe 1\n");
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.err.find(":1: expected 'swipe DX DY'"), std::string::npos) << bad.err;
+
+    auto missing = RunScript("quit\n", "assets/levels/nope.json");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.err.find("nope.json"), std::string::npos) << missing.err;
+
+    auto outside = RunScript("quit\n", "../secrets.json");
+    EXPECT_NE(outside.status, 0);
+}
