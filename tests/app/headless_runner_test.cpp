@@ -66,3 +66,28 @@ TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
     auto outside = RunScript("quit\n", "../secrets.json");
     EXPECT_NE(outside.status, 0);
 }
+
+TEST(HeadlessRunnerTest, TheHeroWalksUpTheWallAndBackWithEveryTurnEnded) {
+    std::ifstream in(std::string(QUENVALE_TEST_DATA) + "/sandbox_wall.txt");
+    std::stringstream script;
+    script << in.rdbuf();
+    auto r = RunScript(script.str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> directions;
+    int allEnded = 0;
+    for (auto& l : r.lines) {
+        if (l.contains("event") && l["event"] == "PlayerMovedEvent") {
+            EXPECT_EQ(allEnded, static_cast<int>(directions.size())) << "move " << directions.size();
+            directions.push_back(l["fields"]["Direction"]);
+        }
+        if (l.contains("text") && l["text"] == "All Turns Ended") ++allEnded;
+    }
+    EXPECT_EQ(directions, (std::vector<std::string>{"East", "East", "North", "North", "North", "North", "North",
+                                                    "North", "North", "South", "South", "South", "South", "South",
+                                                    "South", "South"}));
+    EXPECT_EQ(allEnded, 16);
+    auto hero = r.lines.back()["state"]["hero"];
+    EXPECT_EQ(hero["tile"], engine::Json({2, 0, 0}));
+    EXPECT_EQ(hero["orientation"], "OnTile");
+    EXPECT_EQ(hero["alive"], true);
+}
