@@ -9,6 +9,7 @@
 // query (as the hero does, one step a turn), and from tiles picked at random all over the level,
 // where the larger levels also pay for cache misses. On the 10^2 level a reach ray leaves the
 // level after a few tiles, so it finds fewer hits (the hits column).
+#include "bench/RatioReporter.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -124,17 +125,6 @@ void ReachScan(benchmark::State& state, int side, Origins from) {
         return hits;
     });
 }
-
-// The console report, keeping each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 const int kSides[] = {10, 100, 1000};
 
