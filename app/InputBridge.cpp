@@ -1,0 +1,81 @@
+#include "app/InputBridge.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace app {
+namespace {
+
+// Touch-screen fingers for real touches start above the mouse's and the keyboard's.
+constexpr int kFirstTouchFinger = kGestureFinger + 1;
+
+}  // namespace
+
+InputBridge::InputBridge(engine::Engine& engine) : m_engine(engine), m_touches(engine.GetService<engine::Touchscreen>()) {}
+
+void InputBridge::OnFingerDown(std::int64_t fingerId, glm::vec2 pixel) {
+    if (m_fingers.count(fingerId)) return;   // a down we already hold: SDL lost its up
+    int finger = kFirstTouchFinger;
+    auto taken = [&](int f) { return std::any_of(m_fingers.begin(), m_fingers.end(), [f](const auto& e) { return e.second == f; }); };
+    while (taken(finger)) ++finger;   // the lowest free one, so ids stay small
+    m_fingers[fingerId] = finger;
+    m_touches.FingerDown(finger, pixel);
+}
+
+void InputBridge::OnFingerMove(std::int64_t fingerId, glm::vec2 pixel) {
+    if (auto it = m_fingers.find(fingerId); it != m_fingers.end()) m_touches.FingerMove(it->second, pixel);
+}
+
+void InputBridge::OnFingerUp(std::int64_t fingerId, glm::vec2 pixel) {
+    auto it = m_fingers.find(fingerId);
+    if (it == m_fingers.end()) return;
+    m_touches.FingerUp(it->second, pixel);
+    m_fingers.erase(it);
+}
+
+void InputBridge::OnMouseButtonDown(int sdlButton, glm::vec2 pixel) {
+    if (sdlButton != SDL_BUTTON_LEFT || m_mouseDown) return;
+    m_mouseDown = true;
+    m_touches.FingerDown(kMouseFinger, pixel);
+}
+
+void InputBridge::OnMouseMove(glm::vec2 pixel) {
+    if (m_mouseDown) m_touches.FingerMove(kMouseFinger, pixel);
+}
+
+void InputBridge::OnMouseButtonUp(int sdlButton, glm::vec2 pixel) {
+    if (sdlButton != SDL_BUTTON_LEFT || !m_mouseDown) return;
+    m_mouseDown = false;
+    m_touches.FingerUp(kMouseFinger, pixel);
+}
+
+void InputBridge::OnKeyDown(SDL_Keycode key, bool repeat) {
+    if (repeat) return;   // a held key repeats by the hero's pace, not the keyboard's
+    if (key == SDLK_ESCAPE) {
+        OnEscape();
+        return;
+    }
+    if (auto screenKey = ScreenKeyFor(key)) m_keys.KeyDown(*screenKey);
+}
+
+void InputBridge::OnKeyUp(SDL_Keycode key) {
+    if (auto screenKey = ScreenKeyFor(key)) m_keys.KeyUp(*screenKey);
+}
+
+void InputBridge::OnResize(int drawableWidth, int drawableHeight) { m_touches.SetScreenSize({drawableWidth, drawableHeight}); }
+
+void InputBridge::Update() { m_keys.Update(m_engine, AnyFingerDown()); }
+
+void InputBridge::OnEscape() {
+    const double now = m_engine.time().realtimeSinceStartup;
+    if (now - m_lastEscape <= kQuitPressSeconds) {
+        m_quit = true;
+        return;
+    }
+    m_lastEscape = now;
+    if (!m_toldNoMenu) engine::Log::Info("Menu is not available yet");
+    m_toldNoMenu = true;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// Plays an input script in a running game, one frame at a time: swipes and taps as touches
+// through the touch screen, waits in real seconds, settles until the game is ready for the
+// next swipe.
+#include "app/GameSession.h"
+#include "app/Script.h"
+#include "app/TouchGesture.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class ScriptPlayer {
+public:
+    enum class State { Running, Finished, Quit, Failed };
+
+    ScriptPlayer(std::vector<Command> commands, std::string fileName);
+
+    // Once a frame, before the engine steps. Finished: every command has run; Quit: the script
+    // said so; Failed: see Error().
+    State Frame(GameSession& session);
+    // "FILE:LINE: reason".
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::vector<Command> m_commands;
+    std::string m_fileName;
+    std::size_t m_next = 0;
+    bool m_started = false;     // the current command's start time is taken
+    double m_startedAt = 0.0;   // real seconds
+    std::optional<TouchGesture> m_gesture;
+    std::string m_error;
+};
+
+}  // namespace app

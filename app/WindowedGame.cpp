@@ -1,0 +1,247 @@
+#include "app/WindowedGame.h"
+
+#include "app/GameSession.h"
+#include "app/InputBridge.h"
+#include "app/ScriptPlayer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderCollector.h"
+#include "platform/openal/OpenAlDevice.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/Window.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace app {
+namespace {
+
+int Fail(const std::string& reason) {
+    fmt::print(stderr, "quenvale: {}\n", reason);
+    return 1;
+}
+
+// Sends this process's stderr to /dev/null while it lives: ALSA and OpenAL print a page of
+// their own when they find no sound card, where the game says so in one line.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (m_saved < 0) return;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+std::unique_ptr<engine::AudioDevice> OpenSoundDevice() {
+    std::string reason;
+    std::unique_ptr<engine::AudioDevice> device;
+    {
+        QuietStderr quiet;
+        device = platform::OpenAlDevice::Open(nullptr, reason);
+    }
+    if (device) return device;
+    engine::Log::Warning("No sound device: {}; playing without sound", reason);
+    return std::make_unique<engine::NullAudioDevice>();
+}
+
+// Engines made while the window is open play through OpenAL; the null device again after.
+class SoundBackend {
+public:
+    SoundBackend() { engine::AudioSystem::SetDeviceFactory(OpenSoundDevice); }
+    ~SoundBackend() { engine::AudioSystem::SetDeviceFactory({}); }
+    SoundBackend(const SoundBackend&) = delete;
+    SoundBackend& operator=(const SoundBackend&) = delete;
+};
+
+// The frame time (with vsync off) and a hint for new players that fades out.
+class Overlay {
+public:
+    static constexpr const char* kHint = "Swipe or drag to move \xC2\xB7 arrows/WASD \xC2\xB7 Esc menu";
+    static constexpr double kHintSeconds = 4.0;       // fully shown
+    static constexpr double kHintFadeSeconds = 1.5;   // then fading
+    static constexpr double kFrameTimeWindow = 0.5;   // the shown frame time is the mean over this
+
+    explicit Overlay(const platform::Font& font) : m_font(font) {}
+
+    void Add(engine::RenderList& list, glm::ivec2 size, double seconds, double frameSeconds, bool showFrameTime) {
+        const float height = static_cast<float>(size.y);
+        const float margin = std::max(8.0f, height / 60.0f);
+        if (showFrameTime) {
+            m_frameSum += frameSeconds;
+            ++m_frameCount;
+            if (m_frameSum >= kFrameTimeWindow) {
+                m_frameText = fmt::format("{:.1f} ms", 1000.0 * m_frameSum / m_frameCount);
+                m_frameSum = 0;
+                m_frameCount = 0;
+            }
+            const float px = std::clamp(height / 40.0f, 12.0f, 32.0f);
+            const float w = m_font.MeasureWidth(m_frameText, px);
+            list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, height - margin - m_font.Ascent(px)},
+                                  px, {0.85f, 0.9f, 0.8f, 0.9f}});
+        }
+        const double fade = 1.0 - std::clamp((seconds - kHintSeconds) / kHintFadeSeconds, 0.0, 1.0);
+        if (fade <= 0.0) return;
+        const auto alpha = static_cast<float>(fade);
+        const float px = std::clamp(height / 30.0f, 14.0f, 40.0f);
+        const float w = m_font.MeasureWidth(kHint, px);
+        const glm::vec2 at((static_cast<float>(size.x) - w) * 0.5f, margin * 2.0f + px * 0.3f);
+        const float pad = px * 0.5f;
+        list.rects.push_back({at - glm::vec2(pad, pad), at + glm::vec2(w + pad, m_font.Ascent(px) + pad * 0.6f),
+                              {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
+        list.texts.push_back({kHint, at, px, {1.0f, 0.96f, 0.88f, alpha}});
+    }
+
+private:
+    const platform::Font& m_font;
+    double m_frameSum = 0;
+    int m_frameCount = 0;
+    std::string m_frameText = "-- ms";
+};
+
+// With no scene named: the first level after the menu, since the menu has nothing to pick yet.
+bool LoadStartScene(GameSession& session, const Options& options, std::string& error) {
+    if (!options.scene.empty()) return session.LoadScene(options.scene, error);
+    const auto& list = session.engine().buildList();
+    if (list.size() > 1) return session.LoadScene(list[1].path, error);
+    return session.LoadFirstScene(error);
+}
+
+}  // namespace
+
+// Declared in the order they are made; destroyed the other way round, so the renderer's GL
+// objects go before the window's context and the engine's sound device before the backend.
+struct WindowedGame::Impl {
+    Options options;
+    std::optional<ScriptPlayer> script;
+    SoundBackend sound;
+    std::optional<GameSession> session;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    std::optional<InputBridge> input;
+    std::optional<Overlay> overlay;
+    engine::RenderCollector collector;
+    engine::RenderList list;
+    double openedAt = 0.0;
+    bool takeScreenshot = false;
+    std::string error;
+
+    FrameResult Fail(std::string reason) {
+        error = std::move(reason);
+        return FrameResult::Failed;
+    }
+};
+
+std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    if (!options.input.empty()) {
+        try {
+            impl->script.emplace(LoadScript(options.input), options.input);
+        } catch (const ScriptError& e) {
+            error = e.what();
+            return nullptr;
+        }
+    }
+    if (!options.screenshot.empty() && !impl->script) impl->script.emplace(std::vector<Command>{}, "");  // the first frame
+
+    GameSession& session = impl->session.emplace(engine::EngineConfig{.realClock = true});
+    if (!LoadStartScene(session, options, error)) return nullptr;
+
+    platform::WindowOptions windowOptions;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.vsync = options.vsync;
+    impl->window = std::make_unique<platform::Window>(windowOptions);
+    try {
+        impl->renderer = std::make_unique<platform::GlRenderer>(platform::Font::Load(platform::LocateDefaultFont()));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    impl->overlay.emplace(impl->renderer->TextFont());
+    InputBridge& input = impl->input.emplace(session.engine());
+    input.OnResize(impl->window->DrawableWidth(), impl->window->DrawableHeight());
+    impl->openedAt = session.engine().time().realtimeSinceStartup;
+    return std::unique_ptr<WindowedGame>(new WindowedGame(std::move(impl)));
+}
+
+WindowedGame::WindowedGame(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+WindowedGame::~WindowedGame() = default;
+
+GameSession& WindowedGame::Session() { return *m_impl->session; }
+platform::Window& WindowedGame::Window() { return *m_impl->window; }
+const std::string& WindowedGame::Error() const { return m_impl->error; }
+
+WindowedGame::FrameResult WindowedGame::Frame() {
+    Impl& m = *m_impl;
+    engine::Engine& engine = m.session->engine();
+    const bool screenshotMode = !m.options.screenshot.empty();
+    m.window->PumpEvents(*m.input);
+    if (m.window->QuitRequested() || m.input->QuitRequested()) {
+        if (screenshotMode) return m.Fail(m.options.screenshot + ": not saved, the window was closed first");
+        return FrameResult::Finished;
+    }
+    // The script starts once the scene has had its first frame: touches before it would
+    // reach components that have not started listening yet.
+    if (m.script && !m.takeScreenshot && engine.time().frameCount > 0) {
+        const ScriptPlayer::State state = m.script->Frame(*m.session);
+        if (state == ScriptPlayer::State::Failed) return m.Fail(m.script->Error());
+        const bool over = state == ScriptPlayer::State::Finished || state == ScriptPlayer::State::Quit;
+        if (over && screenshotMode) m.takeScreenshot = true;   // after one more frame
+        else if (state == ScriptPlayer::State::Quit) return FrameResult::Finished;
+        else if (over) m.script.reset();   // the player takes over
+    }
+    m.input->Update();
+    engine.Step();
+
+    const glm::ivec2 size = m.window->DrawableSize();
+    m.list.Clear();
+    m.collector.Collect(engine, m.list);
+    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, m.window->Frames().LastFrameSeconds(),
+                   !m.options.vsync);
+    m.renderer->Draw(m.list, size.x, size.y);
+    if (m.takeScreenshot) {
+        std::string error;
+        if (!platform::SaveScreenshot(m.options.screenshot, size.x, size.y, error)) return m.Fail(error);
+        return FrameResult::Finished;
+    }
+    m.window->SwapBuffers();
+    return FrameResult::Running;
+}
+
+int RunWindowed(const Options& options) {
+    std::string error;
+    std::unique_ptr<WindowedGame> game = WindowedGame::Open(options, error);
+    if (!game) return Fail(error);
+    for (;;) {
+        switch (game->Frame()) {
+            case WindowedGame::FrameResult::Running: break;
+            case WindowedGame::FrameResult::Finished: return 0;
+            case WindowedGame::FrameResult::Failed: return Fail(game->Error());
+        }
+    }
+}
+
+}  // namespace app
