@@ -3,10 +3,30 @@
 #include "app/HeadlessRunner.h"
 #include "app/Tools.h"
 #include "app/WindowedGame.h"
+#include "engine/content/ContentPath.h"
+#include "platform/sdl/Window.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A machine without a display (a server, CI) still shows the game working: the hero walks
+// the sandbox level headless while the log tells his turns.
+int RunHeadlessDemo(const std::string& reason) {
+    std::cerr << "quenvale: " << reason << "\n"
+              << "quenvale: running a headless demo instead: the hero walks up the sandbox wall and back\n";
+    app::Options demo;
+    demo.mode = app::Mode::Headless;
+    demo.scene = "assets/levels/sandbox.json";
+    demo.input = (engine::ContentRoot() / "scripts/sandbox_walk.txt").string();
+    int status = app::RunHeadless(demo, std::cout, std::cerr);
+    if (status == 0) std::cout << "quenvale: demo finished; run it on a machine with a display to play\n";
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,7 +48,15 @@ int main(int argc, char** argv) {
         case app::Mode::Validate:
             return app::ValidateLevel(options.target, std::cout, std::cerr);
         case app::Mode::Window:
-            return app::RunWindowed(options);
+            try {
+                return app::RunWindowed(options);
+            } catch (const platform::NoDisplayError& e) {
+                if (!options.screenshot.empty() || !options.input.empty()) {
+                    std::cerr << "quenvale: " << e.what() << '\n';
+                    return 1;
+                }
+                return RunHeadlessDemo(e.what());
+            }
     }
     return 0;
 }

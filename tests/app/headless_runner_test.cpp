@@ -68,7 +68,7 @@ TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
 }
 
 TEST(HeadlessRunnerTest, TheHeroWalksUpTheWallAndBackWithEveryTurnEnded) {
-    std::ifstream in(std::string(QUENVALE_TEST_DATA) + "/sandbox_wall.txt");
+    std::ifstream in(std::string(QUENVALE_TEST_DATA) + "/sandbox_walk.txt");
     std::stringstream script;
     script << in.rdbuf();
     auto r = RunScript(script.str());
