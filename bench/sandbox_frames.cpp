@@ -1,0 +1,153 @@
+// Frame time of the game itself: the sandbox level, the hero walking back and forth along its
+// floor through the touch screen, stepped on the real clock and drawn in a window with vsync
+// off. 600 level frames and 600 empty frames (clear and swap only) are interleaved in blocks
+// so both see the same machine load. Prints the median and 99th percentile of each, the game
+// logic's share of a level frame (engine step / whole frame) and the level / empty ratio.
+// Without a display it says so and exits 0.
+#include "engine/content/BuildList.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/render/RenderCollector.h"
+#include "game/GameInit.h"
+#include "game/input/InputManager.h"
+#include "platform/sdl/FrameTimer.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/Window.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFramesPerKind = 600;
+constexpr int kBlock = 100;
+constexpr int kWarmup = 30;
+constexpr const char* kLevel = "assets/levels/sandbox.json";
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Keeps the hero busy: whenever he is ready, a drag from the screen centre, East then West,
+// one touch event a frame as a finger makes it.
+class Walker {
+public:
+    void Feed(engine::Engine& engine) {
+        auto& touches = engine.GetService<engine::Touchscreen>();
+        const glm::vec2 centre = glm::vec2(touches.screenSize()) * 0.5f;
+        if (m_phase > 0) {
+            if (m_phase == 1) touches.FingerMove(0, centre + 0.5f * m_delta);
+            else touches.FingerUp(0, centre + m_delta);
+            m_phase = m_phase == 2 ? 0 : m_phase + 1;
+            return;
+        }
+        engine::GameObject* hero = engine::FindWithTag("Player");
+        auto* input = hero ? hero->GetComponent<InputManager>() : nullptr;
+        if (!input || !input->IsReadyForInput() || input->HasBufferedInputs()) return;
+        m_delta = m_east ? glm::vec2(100, -100) : glm::vec2(-100, 100);
+        m_east = !m_east;
+        ++m_steps;
+        touches.FingerDown(0, centre);
+        m_phase = 1;
+    }
+    int Steps() const { return m_steps; }
+
+private:
+    int m_phase = 0;   // 0 idle, 1 down was fed, 2 halfway was fed
+    glm::vec2 m_delta{0.0f};
+    bool m_east = true;
+    int m_steps = 0;
+};
+
+}  // namespace
+
+int main() {
+    engine::Log::SetConsoleMinimum(engine::LogType::Warning);   // not a line per turn
+    platform::WindowOptions options;
+    options.title = "Quenvale sandbox benchmark";
+    options.vsync = false;
+    options.reportFrameTime = false;   // this program prints its own summary
+    std::unique_ptr<platform::Window> window;
+    try {
+        window = std::make_unique<platform::Window>(options);
+    } catch (const platform::NoDisplayError& e) {
+        fmt::print("sandbox_frames: no display available, nothing measured ({})\n", e.what());
+        return 0;
+    }
+    if (window->Vsync()) fmt::print("sandbox_frames: warning: the driver kept vsync on; times are capped by the display\n");
+    platform::GlRenderer renderer(platform::Font::Load(platform::LocateDefaultFont()));
+    const glm::ivec2 size = window->DrawableSize();
+
+    QuenvaleGameInit();
+    engine::Engine engine(engine::EngineConfig{.realClock = true});
+    engine::LoadBuildList(engine);
+    int level = -1;
+    for (std::size_t i = 0; i < engine.buildList().size(); ++i)
+        if (engine.buildList()[i].path == kLevel) level = static_cast<int>(i);
+    if (level < 0 || !engine.LoadScene(level)) {
+        fmt::print(stderr, "sandbox_frames: {} is not in the build list or failed to load\n", kLevel);
+        return 1;
+    }
+    engine.GetService<engine::Touchscreen>().SetScreenSize(size);
+
+    struct NoEvents : platform::WindowEvents {} ignore;
+    engine::RenderCollector collector;
+    engine::RenderList list, empty;
+    Walker walker;
+    double stepMs = 0.0;
+    auto levelFrame = [&] {
+        const double start = NowMs();
+        window->PumpEvents(ignore);
+        walker.Feed(engine);
+        const double stepStart = NowMs();
+        engine.Step();
+        stepMs = NowMs() - stepStart;
+        collector.Collect(engine, list);
+        renderer.Draw(list, size.x, size.y);
+        window->SwapBuffers();
+        return NowMs() - start;
+    };
+    auto emptyFrame = [&] {
+        const double start = NowMs();
+        window->PumpEvents(ignore);
+        renderer.Draw(empty, size.x, size.y);
+        window->SwapBuffers();
+        return NowMs() - start;
+    };
+    for (int i = 0; i < kWarmup; ++i) {
+        emptyFrame();
+        levelFrame();
+    }
+    empty.clearColor = list.clearColor;
+    const int stepsBefore = walker.Steps();
+
+    std::vector<double> emptyMs, levelMs, stepsMs, shares;
+    while (static_cast<int>(levelMs.size()) < kFramesPerKind && !window->QuitRequested()) {
+        for (int i = 0; i < kBlock; ++i) emptyMs.push_back(emptyFrame());
+        for (int i = 0; i < kBlock; ++i) {
+            const double frame = levelFrame();
+            levelMs.push_back(frame);
+            stepsMs.push_back(stepMs);
+            shares.push_back(stepMs / frame);
+        }
+    }
+
+    const platform::FrameStats e = platform::SummarizeFrameTimes(emptyMs), l = platform::SummarizeFrameTimes(levelMs),
+                               s = platform::SummarizeFrameTimes(stepsMs), share = platform::SummarizeFrameTimes(shares);
+    fmt::print("sandbox_frames: {}x{} drawable, renderer {}, vsync {}\n", size.x, size.y, window->RendererName(),
+               window->Vsync() ? "on" : "off");
+    fmt::print("level: {} items, {} shadows, {} draw calls; the hero took {} steps while measured\n", list.items.size(),
+               list.shadows.size(), renderer.LastFrame().drawCalls, walker.Steps() - stepsBefore);
+    fmt::print("empty frame (clear + swap): median {:.3f} ms, 99th percentile {:.3f} ms ({} frames)\n", e.medianMs, e.p99Ms, e.frames);
+    fmt::print("level frame:                median {:.3f} ms, 99th percentile {:.3f} ms ({} frames)\n", l.medianMs, l.p99Ms, l.frames);
+    fmt::print("game logic (engine step):   median {:.3f} ms, 99th percentile {:.3f} ms; share of the frame: median {:.1f} %, mean {:.1f} %\n",
+               s.medianMs, s.p99Ms, 100.0 * share.medianMs, 100.0 * share.meanMs);
+    fmt::print("ratio level / empty: median {:.2f}x, 99th percentile {:.2f}x\n", l.medianMs / e.medianMs, l.p99Ms / e.p99Ms);
+    return 0;
+}
