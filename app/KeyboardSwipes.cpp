@@ -122,7 +122,10 @@ void KeyboardSwipes::Update(engine::Engine& engine, bool otherFingerDown) {
         return;
     }
     m_gesture.reset();
-    if (otherFingerDown) return;
+    if (otherFingerDown) {
+        m_pressed.reset();
+        return;
+    }
     const bool fresh = m_pressed.has_value();
     std::optional<ScreenKey> key = fresh ? m_pressed : std::nullopt;
     if (!key && !m_held.empty()) key = m_held.back();

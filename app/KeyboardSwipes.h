@@ -46,11 +46,9 @@ public:
 
     // Once a frame, before the engine steps. A fresh press is played at once (the input manager
     // buffers it if the hero is busy); a held key steps again only once input is ready and
-    // nothing waits, so holding a key walks steadily instead of flooding the buffer. Nothing
-    // starts while another finger is on the screen.
+    // nothing waits, so holding a key walks steadily instead of flooding the buffer. While
+    // another finger is on the screen nothing starts and presses are dropped.
     void Update(engine::Engine& engine, bool otherFingerDown);
-
-    bool Busy() const { return m_gesture.has_value(); }
 
 private:
     std::optional<KeyDrag> NextDrag(engine::Engine& engine, ScreenKey key, bool onlyWhenReady) const;

@@ -36,7 +36,7 @@ public:
     QuietStderr() {
         std::fflush(stderr);
         m_saved = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int null = m_saved >= 0 ? ::open("/dev/null", O_WRONLY) : -1;   // nothing we could not undo
         if (null >= 0) {
             ::dup2(null, STDERR_FILENO);
             ::close(null);
@@ -132,7 +132,8 @@ bool LoadStartScene(GameSession& session, const Options& options, std::string& e
 }  // namespace
 
 // Declared in the order they are made; destroyed the other way round, so the renderer's GL
-// objects go before the window's context and the engine's sound device before the backend.
+// objects go before the window's context, and the engine with its sound device before the
+// sound backend is taken out again.
 struct WindowedGame::Impl {
     Options options;
     std::optional<ScriptPlayer> script;

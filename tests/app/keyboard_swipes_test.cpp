@@ -195,11 +195,14 @@ TEST_F(SandboxKeysTest, APressDuringAStepWaitsInTheBufferLikeASwipe) {
     EXPECT_EQ(log.Count("All Turns Ended"), 2);
 }
 
-TEST_F(SandboxKeysTest, NoStepWhileAFingerIsOnTheScreen) {
+TEST_F(SandboxKeysTest, APressWhileAFingerIsOnTheScreenIsDropped) {
     keys.OnMouseButtonDown(SDL_BUTTON_LEFT, {100, 100});
     TapKey(SDLK_RIGHT);
     Frames(30);
     EXPECT_EQ(HeroColumn(), 0);
+    keys.OnMouseButtonUp(SDL_BUTTON_LEFT, {100, 100});   // a tap on empty sky
+    Frames(30);
+    EXPECT_EQ(HeroColumn(), 0) << "the press is not played later";
     EXPECT_TRUE(input->IsReadyForInput());
 }
 

@@ -86,6 +86,14 @@ protected:
         m_files.push_back(TempFile(name));
         return m_files.back();
     }
+    // The sandbox with an input script, saving a screenshot after it.
+    app::Options Scripted(const std::string& name, const std::string& script) {
+        app::Options options;
+        options.scene = kSandbox;
+        options.input = Write(name + ".txt", script).string();
+        options.screenshot = Output(name + ".png").string();
+        return options;
+    }
     app::WindowedGame::FrameResult RunToEnd() {
         app::WindowedGame::FrameResult r;
         while ((r = game->Frame()) == app::WindowedGame::FrameResult::Running) {}
@@ -103,10 +111,7 @@ private:
 };
 
 TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimAtTheCentre) {
-    app::Options options;
-    options.scene = kSandbox;
-    options.input = Write("walk.txt", "settle 10\nswipe 60 -60\nsettle 10\nwait 1\n").string();
-    options.screenshot = Output("walk.png").string();
+    const app::Options options = Scripted("walk", "settle 10\nswipe 60 -60\nsettle 10\nwait 1\n");
     Open(options);
     if (!game) return;
     ASSERT_EQ(HeroCell(), glm::ivec3(0, 0, 0));
@@ -174,10 +179,7 @@ TEST_F(WindowedGameTest, AMouseDragInTheWindowMovesTheHeroAndEscapeTwiceQuits) {
 }
 
 TEST_F(WindowedGameTest, AScriptThatFailsOrAScreenshotThatCannotBeSavedFails) {
-    app::Options options;
-    options.scene = kSandbox;
-    options.input = Write("hurry.txt", "settle 10\nswipe 60 -60\nsettle 0.05\n").string();
-    options.screenshot = Output("never.png").string();
+    app::Options options = Scripted("hurry", "settle 10\nswipe 60 -60\nsettle 0.05\n");
     Open(options);
     if (!game) return;
     EXPECT_EQ(RunToEnd(), app::WindowedGame::FrameResult::Failed);
