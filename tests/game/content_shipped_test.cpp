@@ -2,7 +2,10 @@
 // without an error line.
 #include "support/EngineFixture.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/BuildList.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/PooledAudioSource.h"
 
 namespace {
 class ShippedContentTest : public EngineTest {};
@@ -21,4 +24,25 @@ TEST_F(ShippedContentTest, EveryListedSceneLoads) {
         EXPECT_EQ(engine().activeSceneBuildIndex(), i);
         EXPECT_EQ(log.Lines(engine::LogType::Error), std::vector<std::string>{});
     }
+}
+
+// Each shipped scene starts its own piece: the menu theme, then the level theme on the other
+// music source once a level loads.
+TEST_F(ShippedContentTest, ScenesStartTheirMusic) {
+    ASSERT_TRUE(engine::LoadBuildList(engine()));
+    auto playing = [] {
+        std::string name;
+        AudioManager* audio = AudioManager::Instance();
+        if (!audio) return name;
+        for (PooledAudioSource* s : {audio->musicAudioSource1(), audio->musicAudioSource2()})
+            if (s && s->audioSource() && s->audioSource()->isPlaying() && s->audioSource()->clip())
+                name += (name.empty() ? "" : ",") + s->audioSource()->clip()->name();
+        return name;
+    };
+    ASSERT_TRUE(engine().LoadScene(0));
+    Step(3);
+    EXPECT_EQ(playing(), "MenuTheme");
+    ASSERT_TRUE(engine().LoadScene(1));
+    engine().StepSeconds(1.5f);   // the menu theme has faded out
+    EXPECT_EQ(playing(), "LevelTheme");
 }
