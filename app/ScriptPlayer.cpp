@@ -38,11 +38,13 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 if (now - m_startedAt < c.x) return State::Running;
                 break;
             case CommandKind::Settle:
-                if (!session.IsSettled()) {
-                    if (now - m_startedAt < c.x) return State::Running;
+                // The deadline is checked first: a slow frame that overran it does not count
+                // as having settled in time.
+                if (now - m_startedAt >= c.x) {
                     m_error = fmt::format("{}:{}: the game did not settle within {} s", m_fileName, c.line, c.x);
                     return State::Failed;
                 }
+                if (!session.IsSettled()) return State::Running;
                 break;
             case CommandKind::Quit:
                 m_next = m_commands.size();
