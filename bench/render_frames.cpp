@@ -8,6 +8,7 @@
 #include "platform/sdl/FrameTimer.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/Screenshot.h"
+#include "bench/BenchWindow.h"
 #include "platform/sdl/Window.h"
 
 #include <fmt/format.h>
@@ -110,18 +111,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::WindowOptions options;
-    options.title = "Quenvale render benchmark";
-    options.vsync = false;
-    options.reportFrameTime = false;  // this program prints its own summary
-    std::unique_ptr<platform::Window> window;
-    try {
-        window = std::make_unique<platform::Window>(options);
-    } catch (const platform::NoDisplayError& e) {
-        fmt::print("render_frames: no display available, nothing measured ({})\n", e.what());
-        return 0;
-    }
-    if (window->Vsync()) fmt::print("render_frames: warning: the driver kept vsync on; times are capped by the display\n");
+    std::unique_ptr<platform::Window> window = OpenBenchWindow("render_frames");
+    if (!window) return 0;
 
     platform::GlRenderer renderer(platform::Font::Load(platform::LocateDefaultFont()));
     const glm::ivec2 size = window->DrawableSize();

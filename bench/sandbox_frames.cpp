@@ -14,6 +14,7 @@
 #include "game/input/InputManager.h"
 #include "platform/sdl/FrameTimer.h"
 #include "platform/sdl/GlRenderer.h"
+#include "bench/BenchWindow.h"
 #include "platform/sdl/Window.h"
 
 #include <fmt/format.h>
@@ -69,18 +70,8 @@ private:
 
 int main() {
     engine::Log::SetConsoleMinimum(engine::LogType::Warning);   // not a line per turn
-    platform::WindowOptions options;
-    options.title = "Quenvale sandbox benchmark";
-    options.vsync = false;
-    options.reportFrameTime = false;   // this program prints its own summary
-    std::unique_ptr<platform::Window> window;
-    try {
-        window = std::make_unique<platform::Window>(options);
-    } catch (const platform::NoDisplayError& e) {
-        fmt::print("sandbox_frames: no display available, nothing measured ({})\n", e.what());
-        return 0;
-    }
-    if (window->Vsync()) fmt::print("sandbox_frames: warning: the driver kept vsync on; times are capped by the display\n");
+    std::unique_ptr<platform::Window> window = OpenBenchWindow("sandbox_frames");
+    if (!window) return 0;
     platform::GlRenderer renderer(platform::Font::Load(platform::LocateDefaultFont()));
     const glm::ivec2 size = window->DrawableSize();
 
