@@ -37,6 +37,14 @@ GameSession::GameSession(engine::EngineConfig config) {
 
 GameSession::~GameSession() = default;
 
+namespace {
+// The engine logs why a load failed; the last error line is the reason to hand back.
+std::string LastError(const engine::LogCapture& capture, std::string fallback) {
+    auto errors = capture.Lines(engine::LogType::Error);
+    return errors.empty() ? std::move(fallback) : errors.back();
+}
+}  // namespace
+
 bool GameSession::LoadScene(const std::string& scene, std::string& error) {
     std::string path;
     std::string kind = "scene";
@@ -68,10 +76,7 @@ bool GameSession::LoadScene(const std::string& scene, std::string& error) {
                                  [builder, path](engine::Scene& s) { (*builder)(s, path); }};
         ok = m_engine->LoadScene(entry, -1);
     }
-    if (!ok) {
-        auto errors = capture.Lines(engine::LogType::Error);
-        error = errors.empty() ? path + ": the scene failed to load" : errors.back();
-    }
+    if (!ok) error = LastError(capture, path + ": the scene failed to load");
     return ok;
 }
 
@@ -82,8 +87,7 @@ bool GameSession::LoadFirstScene(std::string& error) {
     }
     engine::LogCapture capture;
     if (m_engine->LoadScene(0)) return true;
-    auto errors = capture.Lines(engine::LogType::Error);
-    error = errors.empty() ? "the first scene failed to load" : errors.back();
+    error = LastError(capture, "the first scene failed to load");
     return false;
 }
 
