@@ -9,7 +9,7 @@ PACKAGES=(
   libopenal-dev libstb-dev libboost-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()
