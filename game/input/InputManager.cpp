@@ -49,7 +49,10 @@ void InputManager::StartTouch(const engine::CallbackContext&) {
     currentInputEvent.m_InitialPosition = TouchPosition();
 }
 
-void InputManager::EndTouch(const engine::CallbackContext&) {
+void InputManager::EndTouch(const engine::CallbackContext& context) {
+    // Disabling the actions (this component disabled, its scene unloaded) cancels the press
+    // with the finger still down; that is no release, and the position reads zero by then.
+    if (context.ReadValueAsButton()) return;
     currentInputEvent.m_CurrentPosition = TouchPosition();
     if (m_InputBlockingCount != 0) return;
     if (!bufferedInputEvents.empty()) return;

@@ -3,6 +3,7 @@
 #include "game/input/InputManager.h"
 
 #include "engine/core/Find.h"
+#include "engine/input/Touchscreen.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
@@ -256,6 +257,28 @@ TEST_F(InputManagerTest, AFinishedMoveAnnouncesTheTurnInOrder) {
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"Begin Hero", "Moved Hero West", "End Hero"}));
     EXPECT_EQ(log.Count("All Turns Ended"), 1);
     EXPECT_TRUE(input->IsReadyForInput());
+}
+
+TEST_F(InputManagerTest, DisablingWithAFingerDownIsNoRelease) {
+    // Disabling the actions cancels the press while the finger still rests on the screen, and
+    // the position then reads as the screen origin: taken for a release, that would be a long
+    // swipe nobody made (walked at once when ready, buffered when busy).
+    for (bool ready : {true, false}) {
+        SCOPED_TRACE(ready ? "ready" : "busy");
+        input->ToggleInput(ready);
+        auto& touch = engine().GetService<engine::Touchscreen>();
+        touch.FingerDown(0, ScreenCentre());
+        Step();
+        input->SetEnabled(false);
+        EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 0));
+        EXPECT_FALSE(input->HasBufferedInputs());
+        touch.FingerUp(0, ScreenCentre());
+        input->SetEnabled(true);
+        Step();
+    }
+    input->ToggleInput(true);
+    Drag({60, 60});
+    EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 1)) << "a release after re-enabling still walks";
 }
 
 }  // namespace
