@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,30 @@ TEST_F(HeroTemplateTest, CarriesEverythingTheHeroNeeds) {
     EXPECT_EQ(copy->GetComponent<GridEntity>()->CurrentTile(), engine::FindObjectOfType<Tile>());
     EXPECT_EQ(log.CountType(engine::LogType::Error), 0);
     EXPECT_EQ(log.CountType(engine::LogType::Warning), 0);
+}
+
+// The template's lantern is the one the controller shows, and the state machine hears of it.
+TEST_F(HeroTemplateTest, TheLanternShowsAndTheAnimatorKnowsWhenHeHoldsIt) {
+    AddTile({0, 0, 0});
+    engine::GameObject* copy = engine::Instantiate(kHeroTemplate, glm::vec3(0, 0.5f, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    Step();
+    auto* controller = copy->GetComponent<PlayerController>();
+    auto* animator = copy->GetComponentInChildren<engine::Animator>();
+    std::function<engine::Transform*(engine::Transform&)> find = [&](engine::Transform& t) -> engine::Transform* {
+        if (t.gameObject().name() == "Lantern") return &t;
+        for (auto* child : t.children())
+            if (auto* found = find(*child)) return found;
+        return nullptr;
+    };
+    engine::Transform* lantern = find(copy->transform());
+    ASSERT_NE(lantern, nullptr);
+    for (bool holds : {true, false, true}) {
+        controller->SetHasSoulLantern(holds);
+        EXPECT_EQ(controller->HasSoulLantern(), holds);
+        EXPECT_EQ(lantern->gameObject().activeSelf(), holds);
+        EXPECT_EQ(animator->GetBool("HoldingLantern"), holds);
+    }
 }
 
 TEST_F(HeroTemplateTest, EveryStepTriggerLeavesThroughOneListeningState) {
