@@ -9,7 +9,6 @@
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <typeindex>
