@@ -136,13 +136,13 @@ std::vector<InputBinding> InputAction::bindings() const {
 
 void InputAction::AddBinding(int index, TouchControl control, const std::string& bindingInteractions) {
     BindingState b{index, control};
-    std::string spec = bindingInteractions;
+    std::string interactions = bindingInteractions;
     if (!Trim(m_def.interactions).empty()) {
-        if (!Trim(spec).empty())
+        if (!Trim(interactions).empty())
             throw std::invalid_argument("interactions on both the binding and its action are not supported");
-        spec = m_def.interactions;
+        interactions = m_def.interactions;
     }
-    std::string_view text = Trim(spec);
+    std::string_view text = Trim(interactions);
     if (!text.empty()) {
         auto open = text.find('(');
         auto close = open == std::string_view::npos ? open : text.find(')', open);

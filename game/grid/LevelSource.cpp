@@ -25,7 +25,7 @@ constexpr std::array kSpecKeys = {"fields", "components"};
 constexpr std::array kTileKeys = {"at", "fields", "components", "parent"};
 
 // What one tile is made of before its faces are derived.
-struct TileSpec {
+struct TileRecipe {
     Json fields = Json::object();
     Json components = Json::array();
     std::optional<std::string> parent;
@@ -57,16 +57,16 @@ public:
     }
 };
 
-// Reads a legend entry or the body of a tile entry into spec, on top of what it holds.
-void ReadSpec(const Json& entry, TileSpec& spec, SourceContext& ctx) {
+// Reads a legend entry or the body of a tile entry into recipe, on top of what it holds.
+void ReadRecipe(const Json& entry, TileRecipe& recipe, SourceContext& ctx) {
     if (auto* fields = ctx.Member(entry, "fields", Json::value_t::object, "an object of Tile fields"))
-        for (auto it = fields->begin(); it != fields->end(); ++it) spec.fields[it.key()] = it.value();
+        for (auto it = fields->begin(); it != fields->end(); ++it) recipe.fields[it.key()] = it.value();
     if (auto* components = ctx.Member(entry, "components", Json::value_t::array, "an array of components"))
-        for (const Json& c : *components) spec.components.push_back(c);
+        for (const Json& c : *components) recipe.components.push_back(c);
 }
 
-std::map<char, TileSpec> ReadLegend(const Json& source, SourceContext& ctx) {
-    std::map<char, TileSpec> legend;
+std::map<char, TileRecipe> ReadLegend(const Json& source, SourceContext& ctx) {
+    std::map<char, TileRecipe> legend;
     legend['#'];
     legend['S'].fields["m_isStartingTile"] = true;
     legend['E'].fields["m_isEndingTile"] = true;
@@ -78,9 +78,9 @@ std::map<char, TileSpec> ReadLegend(const Json& source, SourceContext& ctx) {
         if (it.key().size() != 1 || it.key() == "." || it.key() == " ")
             ctx.Fail("a legend key is one character other than '.' and ' '");
         ctx.CheckKeys(it.value(), kSpecKeys);
-        TileSpec spec;
-        ReadSpec(it.value(), spec, ctx);
-        legend[it.key()[0]] = std::move(spec);
+        TileRecipe recipe;
+        ReadRecipe(it.value(), recipe, ctx);
+        legend[it.key()[0]] = std::move(recipe);
     }
     return legend;
 }
@@ -92,11 +92,11 @@ glm::ivec3 ReadCell(const Json& j, SourceContext& ctx) {
 }
 
 // Tiles in the order the layers draw them: bottom layer first, each north to south, west to east.
-std::vector<std::pair<glm::ivec3, TileSpec>> ReadLayers(const Json& source, SourceContext& ctx) {
+std::vector<std::pair<glm::ivec3, TileRecipe>> ReadLayers(const Json& source, SourceContext& ctx) {
     auto legend = ReadLegend(source, ctx);
     const Json* layers = ctx.Member(source, "layers", Json::value_t::array, "an array of layers");
     if (!layers) ctx.Fail("missing \"layers\"");
-    std::vector<std::pair<glm::ivec3, TileSpec>> tiles;
+    std::vector<std::pair<glm::ivec3, TileRecipe>> tiles;
     std::size_t rows = 0;
     for (std::size_t y = 0; y < layers->size(); ++y) {
         engine::FieldScope layerScope(ctx, fmt::format("layers[{}]", y));
@@ -150,8 +150,8 @@ Json DirectionsJson(const std::vector<InputDirections>& list) {
 
 Json Vec3Json(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-Json TileObject(glm::ivec3 cell, const TileSpec& spec, const TileFaces& faces) {
-    Json tileFields = spec.fields;
+Json TileObject(glm::ivec3 cell, const TileRecipe& recipe, const TileFaces& faces) {
+    Json tileFields = recipe.fields;
     tileFields["m_topDirections"] = DirectionsJson(faces.topDirections);
     tileFields["m_rightDirections"] = DirectionsJson(faces.rightDirections);
     tileFields["m_backDirections"] = DirectionsJson(faces.backDirections);
@@ -161,13 +161,13 @@ Json TileObject(glm::ivec3 cell, const TileSpec& spec, const TileFaces& faces) {
         {{"type", "MeshRenderer"}, {"fields", {{"m_Mesh", "Cube"}, {"m_Static", true}}}},
         {{"type", "Tile"}, {"fields", tileFields}},
     });
-    for (const Json& c : spec.components) components.push_back(c);
+    for (const Json& c : recipe.components) components.push_back(c);
 
     Json object = {{"id", TileId(cell)},
                    {"name", TileName(cell)},
                    {"layer", "Tiles"},
                    {"transform", {{"position", Vec3Json(glm::vec3(cell) * GridGeometry::tileSize)}}}};
-    if (spec.parent) object["parent"] = *spec.parent;
+    if (recipe.parent) object["parent"] = *recipe.parent;
     object["components"] = std::move(components);
     return object;
 }
@@ -197,24 +197,24 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
             }
             auto it = index.find(cell);
             if (it == index.end()) ctx.Fail(fmt::format("no tile in the layers at {}", CellText(cell)));
-            TileSpec& spec = tiles[it->second].second;
-            ReadSpec(entry, spec, ctx);
+            TileRecipe& recipe = tiles[it->second].second;
+            ReadRecipe(entry, recipe, ctx);
             if (auto* parent = ctx.Member(entry, "parent", Json::value_t::string, "an object id"))
-                spec.parent = parent->get<std::string>();
+                recipe.parent = parent->get<std::string>();
         }
     }
 
     LevelSource level;
-    for (auto& [cell, spec] : tiles) {
+    for (auto& [cell, recipe] : tiles) {
         engine::FieldScope scope(ctx, fmt::format("tile {}", CellText(cell)));
-        level.grid.Add(cell) = ReadFaces(spec.fields, ctx);
+        level.grid.Add(cell) = ReadFaces(recipe.fields, ctx);
     }
     level.grid.DeriveFaces();
 
     Json objects = Json::array();
-    for (auto& [cell, spec] : tiles) {
-        objects.push_back(TileObject(cell, spec, *level.grid.Find(cell)));
-        if (spec.parent) level.carriedTiles.push_back(cell);
+    for (auto& [cell, recipe] : tiles) {
+        objects.push_back(TileObject(cell, recipe, *level.grid.Find(cell)));
+        if (recipe.parent) level.carriedTiles.push_back(cell);
     }
 
     if (const Json* placed = ctx.Member(source, "objects", Json::value_t::array, "an array of scene objects")) {
