@@ -59,6 +59,8 @@ void Lifecycle::Awake(Component& c) {
 
 void Lifecycle::Enable(Component& c) {
     c.m_enabledCalled = true;
+    if (!c.m_started)
+        if (auto* e = Engine::TryCurrent()) e->QueueStart(c);
     c.OnEnable();
 }
 

@@ -122,7 +122,9 @@ void Engine::BuildDefaultLoop() {
 }
 
 void Engine::AddSystem(std::type_index phase, PlayerLoopSystem system, int index) {
-    auto* target = PlayerLoop::Find(m_loop, phase);
+    // Inside a frame the running tree is being walked: edit the one the next frame runs.
+    PlayerLoopSystem& tree = !m_insideFrame ? m_loop : m_nextLoop ? *m_nextLoop : m_nextLoop.emplace(m_loop);
+    auto* target = PlayerLoop::Find(tree, phase);
     if (!target) throw std::logic_error("no frame-loop record of type " + std::string(phase.name()));
     if (!target->subSystemList) target->subSystemList.emplace();
     auto& list = *target->subSystemList;
@@ -152,18 +154,27 @@ void Engine::RunSystem(const PlayerLoopSystem& system) {
         for (auto& child : *system.subSystemList) RunSystem(child);
 }
 
+void Engine::SetPlayerLoop(PlayerLoopSystem loop) {
+    if (m_insideFrame)
+        m_nextLoop = std::move(loop);   // the running tree must not change under its walk
+    else
+        m_loop = std::move(loop);
+}
+
 void Engine::Step() {
     m_insideFrame = true;
-    // A copy: a system may hand a new tree back while this one runs.
-    PlayerLoopSystem loop = m_loop;
     try {
-        RunSystem(loop);
+        RunSystem(m_loop);
     } catch (...) {
         m_insideFrame = false;
         m_time.inFixedTimeStep = false;
         throw;
     }
     m_insideFrame = false;
+    if (m_nextLoop) {
+        m_loop = std::move(*m_nextLoop);
+        m_nextLoop.reset();
+    }
 }
 
 void Engine::StepFrames(int frames) {
@@ -222,12 +233,13 @@ std::vector<GameObject*> Engine::AllObjects() const {
 }
 
 void Engine::RunPendingStarts() {
-    std::vector<Component*> pending;
-    for (auto* go : AllObjects())
-        for (auto& c : go->components())
-            if (c->m_enabledCalled && !c->m_started && !c->m_destroyed) pending.push_back(c.get());
-    for (auto* c : pending)
-        if (c->m_enabledCalled && !c->m_started && !c->m_destroyed) Lifecycle::Start(*c);
+    // Start may enable more components; they wait for the next pass.
+    auto pending = std::move(m_pendingStarts);
+    m_pendingStarts.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.get();
+        if (c && c->m_enabledCalled && !c->m_started && !c->m_destroyed) Lifecycle::Start(*c);
+    }
 }
 
 void Engine::RunBehaviours(void (*call)(Component&)) {

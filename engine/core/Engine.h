@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -52,8 +53,9 @@ public:
     bool insideFrame() const { return m_insideFrame; }
 
     // --- frame-loop tree
-    PlayerLoopSystem GetPlayerLoop() const { return m_loop; }
-    void SetPlayerLoop(PlayerLoopSystem loop) { m_loop = std::move(loop); }
+    PlayerLoopSystem GetPlayerLoop() const { return m_nextLoop ? *m_nextLoop : m_loop; }
+    // Taken at once between frames; handed back inside a frame, it runs from the next one.
+    void SetPlayerLoop(PlayerLoopSystem loop);
     // Adds a system as a child of the first record of type Phase (at the end by default).
     void AddSystem(std::type_index phase, PlayerLoopSystem system, int index = -1);
 
@@ -86,6 +88,8 @@ public:
 
     // --- routines and tasks
     RoutineScheduler& routines() { return *m_routines; }
+    // A component just enabled that has not started yet gets Start before its next update.
+    void QueueStart(Component& component) { m_pendingStarts.emplace_back(&component); }
     void AddRealTimer(double dueRealtime, std::coroutine_handle<> task);
 
     // --- services
@@ -142,6 +146,8 @@ private:
     std::vector<PendingLoad> m_pendingLoads;
     std::vector<PendingDestroy> m_pendingDestroys;
     std::vector<RealTimer> m_realTimers;
+    std::vector<Ref<Component>> m_pendingStarts;
+    std::optional<PlayerLoopSystem> m_nextLoop;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> m_services;
     bool m_firstSceneLoaded = false;
