@@ -17,7 +17,7 @@ else
   CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
-JOBS=$(nproc)
+JOBS=${QUENVALE_JOBS:-$(nproc)}  # QUENVALE_JOBS caps the build and test jobs on a shared machine
 cmake -S . -B "$BUILD" -G Ninja "${CONFIG[@]}"
 cmake --build "$BUILD" -j"$JOBS"
 
