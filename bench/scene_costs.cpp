@@ -1,0 +1,165 @@
+// What a level costs as it grows, headless, all in one run: a settled frame on the sandbox and
+// on flat floors of 1,024 and 10^4 tiles (the sandbox's own objects, the hero on the corner
+// tile); loading a floor of 10^3 and of 10^4 tiles to its first frame and tearing it down
+// again; a whole turn on the sandbox (a swipe, played as the input scripts play it, until
+// the game has settled after "All Turns Ended"). Every heap allocation is counted through a
+// replaced operator new, so a frame's allocations are reported beside its time. Afterwards
+// the ratios the engine is held to are printed: a frame at 10^4 tiles against the sandbox's,
+// and a load and teardown at 10^4 tiles against one at 10^3.
+#include "app/GameSession.h"
+#include "app/ScriptPlayer.h"
+#include "bench/RatioReporter.h"
+#include "engine/content/ContentPath.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "game/grid/LevelSource.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// The replacements pair malloc with free; the compiler cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr const char* kSandbox = "assets/levels/sandbox.json";
+constexpr int kSettleFrames = 240;
+
+// The sandbox with its layers replaced by one flat layer of width x depth tiles.
+engine::Json FlatFloor(int width, int depth) {
+    engine::Json level = engine::ReadContentJson(kSandbox);
+    engine::Json rows = engine::Json::array();
+    for (int z = 0; z < depth; ++z) {
+        std::string row(static_cast<std::size_t>(width), '#');
+        if (z == depth - 1) row[0] = 'S';   // the last row is z = 0
+        rows.push_back(row);
+    }
+    level["layers"] = engine::Json::array({rows});
+    return level;
+}
+
+engine::SceneEntry FloorEntry(const engine::Json& level, std::string name) {
+    return engine::SceneEntry{name, "bench/" + name + ".json", [&level, name](engine::Scene& scene) {
+                                  BuildLevel(scene, ReadLevelSource(level, name), name);
+                              }};
+}
+
+struct Session {
+    app::GameSession game{engine::EngineConfig{1.0f / 60.0f, false}};
+    engine::Engine& engine() { return game.engine(); }
+    Session() { engine().GetService<engine::Screen>().SetSize(1280, 720); }
+};
+
+bool LoadSandbox(Session& s, benchmark::State& state) {
+    std::string error;
+    if (s.game.LoadScene(kSandbox, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+// Steps settled frames, reporting allocations per frame beside the time.
+void MeasureFrames(benchmark::State& state, Session& s) {
+    s.engine().StepFrames(kSettleFrames);
+    const long before = g_allocations.load();
+    for (auto _ : state) s.engine().Step();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+void FrameSandbox(benchmark::State& state) {
+    Session s;
+    if (LoadSandbox(s, state)) MeasureFrames(state, s);
+}
+
+void FrameFloor(benchmark::State& state, int side) {
+    const engine::Json level = FlatFloor(side, side);
+    Session s;
+    if (!s.engine().LoadScene(FloorEntry(level, fmt::format("floor{}", side)))) {
+        state.SkipWithError("the floor failed to load");
+        return;
+    }
+    MeasureFrames(state, s);
+}
+
+// Load to the first frame, then tear down by loading an empty scene.
+void LoadTeardown(benchmark::State& state, int width, int depth) {
+    const engine::Json level = FlatFloor(width, depth);
+    const engine::SceneEntry floor = FloorEntry(level, fmt::format("floor{}x{}", width, depth));
+    const engine::SceneEntry empty{"empty", "bench/empty.json", {}};
+    Session s;
+    for (auto _ : state) {
+        if (!s.engine().LoadScene(floor)) {
+            state.SkipWithError("the floor failed to load");
+            return;
+        }
+        s.engine().Step();
+        s.engine().LoadScene(empty);
+    }
+    state.counters["tiles"] = width * depth;
+}
+
+// One turn a iteration: a swipe East, then West the next time, until the game has settled.
+void HeadlessTurn(benchmark::State& state) {
+    Session s;
+    if (!LoadSandbox(s, state)) return;
+    s.engine().StepFrames(kSettleFrames);
+    bool east = true;
+    long frames = 0;
+    for (auto _ : state) {
+        const float dx = east ? 60.0f : -60.0f;
+        east = !east;
+        app::ScriptPlayer player({{app::CommandKind::Swipe, dx, -dx, 1}, {app::CommandKind::Settle, 10.0f, 0.0f, 2}},
+                                 "turn");
+        app::ScriptPlayer::State result;
+        while ((result = player.Frame(s.game)) == app::ScriptPlayer::State::Running) {
+            s.engine().Step();
+            ++frames;
+        }
+        if (result == app::ScriptPlayer::State::Failed) {
+            state.SkipWithError(player.Error().c_str());
+            return;
+        }
+    }
+    state.counters["frames/turn"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleMinimum(engine::LogType::Warning);   // not a line per turn
+    benchmark::RegisterBenchmark("Frame/sandbox", FrameSandbox);
+    benchmark::RegisterBenchmark("Frame/tiles:1024", FrameFloor, 32);
+    benchmark::RegisterBenchmark("Frame/tiles:10000", FrameFloor, 100);
+    benchmark::RegisterBenchmark("LoadTeardown/tiles:1000", LoadTeardown, 40, 25)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadTeardown/tiles:10000", LoadTeardown, 100, 100)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turn/sandbox", HeadlessTurn)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    fmt::print("\nframe at 1,024 tiles / sandbox frame:            {}\n", reporter.Ratio("Frame/tiles:1024", "Frame/sandbox"));
+    fmt::print("frame at 10^4 tiles / sandbox frame:             {} (goal <= 2)\n",
+               reporter.Ratio("Frame/tiles:10000", "Frame/sandbox"));
+    fmt::print("load + teardown at 10^4 / at 10^3 tiles:         {} (goal <= 12)\n",
+               reporter.Ratio("LoadTeardown/tiles:10000", "LoadTeardown/tiles:1000"));
+    return 0;
+}
