@@ -3,6 +3,7 @@
 #include "engine/content/EngineTypes.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/audio/AudioGameTypes.h"
+#include "game/enemies/MovingEnemy.h"
 #include "game/grid/GridTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/variables/FloatVariable.h"
@@ -17,4 +18,5 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     engine::RegisterAsset<FloatVariable>("FloatVariable");
     engine::RegisterAsset<IntVariable>("IntVariable");
+    engine::RegisterComponent<MovingEnemy>("MovingEnemy");
 }

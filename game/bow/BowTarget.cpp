@@ -2,19 +2,59 @@
 
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/time/Time.h"
 #include "game/player/PlayerController.h"
+
+#include <glm/glm.hpp>
+
+#include <cmath>
+
+using engine::Material;
+
+engine::MeshRenderer* BowTarget::Model() const { return GetComponentInChildren<engine::MeshRenderer>(); }
 
 void BowTarget::Start() {
     engine::GameObject* player = engine::FindWithTag("Player");
-    if (!player) {
-        engine::Log::Error("Did not find a player");
-        return;
-    }
-    m_PlayerController = player->GetComponent<PlayerController>();
+    if (!player) engine::Log::Error("Did not find a player");
+    else m_PlayerController = player->GetComponent<PlayerController>();
+    if (engine::MeshRenderer* model = Model()) model->material().DisableKeyword(Material::kEmissionKeyword);
+}
+
+void BowTarget::OnDisable() { m_flashing = false; }   // its routine stops with it
+
+void BowTarget::SetCanShoot(bool aCanShoot) {
+    canShoot = aCanShoot;
+    if (!aCanShoot || m_flashing || !isActiveAndEnabled()) return;
+    m_flashing = true;
+    StartCoroutine(FlashingTarget());
 }
 
 bool BowTarget::OnClick() {
     if (!canShoot) return false;
+    // The mark stands for both arrows and reach; neither is looked at again.
     if (m_PlayerController) m_PlayerController->ShootEnemy(this);
     return true;
+}
+
+engine::Routine BowTarget::FlashingTarget() {
+    engine::Log::Info("Target aquired");
+    while (canShoot) {
+        if (engine::MeshRenderer* model = Model()) {
+            const float x = static_cast<float>(engine::Time::time()) * targetFlashSpeed;
+            const float p = 1.0f - std::abs(std::fmod(x, 2.0f) - 1.0f);   // ping-pong in [0, 1]
+            Material& material = model->material();
+            material.SetColor(glm::mix(m_TargetFlashColor, m_RegularColor, p));
+            material.EnableKeyword(Material::kEmissionKeyword);
+            material.SetColor(Material::kEmissionColor, m_TargetFlashColor * p);
+        }
+        co_await engine::Seconds{0.5f};
+        if (engine::MeshRenderer* model = Model()) {
+            Material& material = model->material();
+            material.SetColor(m_RegularColor);
+            material.DisableKeyword(Material::kEmissionKeyword);
+        }
+    }
+    m_flashing = false;
 }

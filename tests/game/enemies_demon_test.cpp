@@ -1,0 +1,199 @@
+// The demon's turn: the tile test, detection by the swept sphere after the next fixed step,
+// the trail it replays, the attack that keeps its turn open, and its death.
+#include "game/enemies/MovingEnemy.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
+#include "game/events/EventDispatcher.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/Tile.h"
+#include "game/input/InputManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/TurnController.h"
+#include "support/HeroWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Quenvale::Events;
+using D = InputDirections;
+using O = EntityOrientation;
+
+// The hero's collision shape, as the hero template has it.
+void HeroShape(engine::GameObject& hero) {
+    auto& box = hero.AddComponent<engine::BoxCollider>();
+    box.SetCenter({0.0f, 0.45f, 0.0f});
+    box.SetSize({0.5f, 0.9f, 0.5f});
+}
+
+class DemonTest : public HeroWorld {
+protected:
+    // A demon on top of the tile in the cell, facing the heading (degrees; 0 is North).
+    MovingEnemy& AddDemon(glm::ivec3 cell, float heading = 0.0f) {
+        engine::GameObject& go = engine().CreateObject("Demon");
+        go.SetActive(false);
+        go.SetTag("Enemy");
+        go.SetLayer(engine::Layers::Enemies);
+        go.transform().SetPosition(glm::vec3(cell) + glm::vec3(0.0f, 0.5f, 0.0f));
+        go.transform().SetEulerAngles({0.0f, heading, 0.0f});
+        go.AddComponent<GridEntity>();
+        auto& box = go.AddComponent<engine::BoxCollider>();
+        box.SetCenter({0.0f, 0.4f, 0.0f});
+        box.SetSize({0.6f, 0.8f, 0.6f});
+        MovingEnemy& demon = go.AddComponent<MovingEnemy>();
+        go.SetActive(true);
+        return demon;
+    }
+    engine::GameObject& Hero(glm::ivec3 cell) { return AddHero(cell, O::OnTile, HeroShape); }
+
+    // A hero move as the input manager announces it once his step has played.
+    void Move(D d, bool mustWalk = true) {
+        if (mustWalk) {
+            ASSERT_TRUE(grid->WalkInDirection(d));
+        }
+        EventDispatcher::Dispatch(BeginTurnEvent(input));
+        EventDispatcher::Dispatch(PlayerMovedEvent(input, d));
+        EventDispatcher::Dispatch(EndTurnEvent(input));
+        Settle();
+        Step(2);   // detection waits for a fixed step
+        Settle();
+    }
+    static glm::ivec3 CellOf(const MovingEnemy& demon) {
+        return glm::ivec3(glm::round(demon.Grid()->CurrentTile()->transform().position()));
+    }
+};
+
+TEST_F(DemonTest, AnUnawareDemonSteppedOnDiesAndEndsItsTurn) {
+    AddRow({0, 0, 0}, {0, 0, 2});
+    Hero({0, 0, 1});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    engine::Ref<engine::GameObject> demonObject(&demon.gameObject());
+    Step();
+    TurnRecorder& recorder = AddRecorder();
+    Move(D::South);
+    EXPECT_FALSE(demon.IsAlive());
+    EXPECT_EQ(log.Count("Demon killed"), 1);
+    EXPECT_EQ(CountPlaying(AudioTag::DemonDeath), 1);
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"Begin Hero", "Moved Hero South", "Begin Demon", "End Demon",
+                                                       "End Hero"}));
+    EXPECT_FALSE(turns->HasOpenTurns());
+    EXPECT_FALSE(player->IsKilled());
+    Step(62);
+    EXPECT_FALSE(demonObject);   // gone a second after its death
+}
+
+TEST_F(DemonTest, TheHeroOnAnotherFaceOfTheDemonsTileIsIgnored) {
+    AddRow({0, 0, 0}, {0, 0, 1});
+    Hero({0, 0, 1});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    ASSERT_TRUE(grid->WalkInDirection(D::East));    // over the edge onto the east face
+    Move(D::South);                                 // along it, beside the demon's tile
+    ASSERT_EQ(grid->CurrentOrientation(), O::EastOfTile);
+    EXPECT_TRUE(demon.IsAlive());
+    EXPECT_FALSE(demon.IsFollowingPlayer());
+    EXPECT_FALSE(turns->HasOpenTurns());
+}
+
+TEST_F(DemonTest, SeenTwoTilesAheadTheTrailIsQueuedAndReplayedOneStepPerMove) {
+    AddRow({0, 0, 0}, {0, 0, 3});
+    AddTile({1, 0, 2});
+    Hero({0, 0, 2});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    Move(D::North, false);   // the hero stays; the demon looks
+    EXPECT_TRUE(demon.IsFollowingPlayer());
+    EXPECT_EQ(demon.MoveQueue(), (std::deque<D>{D::North, D::North}));
+    EXPECT_EQ(log.Count("Demon started following player"), 1);
+    EXPECT_EQ(CountPlaying(AudioTag::DemonAwake), 1);
+    EXPECT_FALSE(turns->HasOpenTurns());   // no attack: the turn ended
+    EXPECT_EQ(CellOf(demon), glm::ivec3(0, 0, 0));   // a demon that has just seen does not step
+
+    Move(D::East);
+    EXPECT_EQ(CellOf(demon), glm::ivec3(0, 0, 1));
+    EXPECT_EQ(demon.MoveQueue(), (std::deque<D>{D::North, D::East}));
+    EXPECT_FALSE(turns->HasOpenTurns());
+    EXPECT_FALSE(player->IsKilled());
+}
+
+TEST_F(DemonTest, SeenAdjacentTheAttackStartsInTheSameTurnAndTheHeroDiesASecondLater) {
+    AddRow({0, 0, 0}, {0, 0, 1});
+    Hero({0, 0, 1});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    Move(D::North, false);
+    EXPECT_EQ(demon.MoveQueue(), (std::deque<D>{D::North}));
+    EXPECT_TRUE(turns->HasOpenTurns());   // attacking: the turn stays open
+    Step(30);
+    EXPECT_FALSE(player->IsKilled());
+    Step(32);
+    EXPECT_TRUE(player->IsKilled());
+    EXPECT_TRUE(turns->HasOpenTurns());
+}
+
+TEST_F(DemonTest, AFollowingDemonWhoseStepEndsOnTheHeroAttacks) {
+    AddRow({0, 0, 0}, {0, 0, 2});
+    Hero({0, 0, 2});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    Move(D::North, false);
+    Move(D::South);   // the hero walks back into the demon's next step
+    EXPECT_EQ(CellOf(demon), glm::ivec3(0, 0, 1));
+    EXPECT_TRUE(demon.IsAlive());
+    EXPECT_TRUE(turns->HasOpenTurns());
+    Step(62);
+    EXPECT_TRUE(player->IsKilled());
+}
+
+TEST_F(DemonTest, AHeroOnASideFaceInTheLineOfSightIsNotSeenFromATopFace) {
+    // Mounting the south face of the tile one up and ahead leaves the hero's shape where it
+    // was; only his face changes.
+    AddRow({0, 0, 0}, {0, 0, 1});
+    AddTile({0, 1, 2});
+    Hero({0, 0, 1});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    Move(D::North);
+    ASSERT_EQ(grid->CurrentOrientation(), O::SouthOfTile);
+    EXPECT_FALSE(demon.IsFollowingPlayer());
+    EXPECT_FALSE(turns->HasOpenTurns());
+}
+
+TEST_F(DemonTest, ABlockedTrailStepEndsTheChaseWithAWarning) {
+    AddTile({0, 0, 0});
+    AddTile({0, 0, 1}, {{"m_topDirections", {"North", "East", "West"}}});   // closed to the south
+    AddTile({0, 0, 2});
+    AddTile({1, 0, 2});
+    Hero({0, 0, 2});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    Move(D::North, false);
+    ASSERT_TRUE(demon.IsFollowingPlayer());
+    Move(D::East);
+    EXPECT_EQ(log.Count("Stopped following player"), 1);
+    EXPECT_FALSE(demon.IsFollowingPlayer());
+    EXPECT_TRUE(demon.MoveQueue().empty());
+    EXPECT_EQ(CellOf(demon), glm::ivec3(0, 0, 0));
+    EXPECT_FALSE(turns->HasOpenTurns());
+    // From the next turn on it looks again.
+    Move(D::West);
+    EXPECT_TRUE(demon.IsFollowingPlayer());
+}
+
+TEST_F(DemonTest, ADemonKilledBetweenTurnsStillSendsEndTurnAndOneMoreWhenDestroyed) {
+    AddRow({0, 0, 0}, {0, 0, 3});
+    Hero({0, 0, 3});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    TurnRecorder& recorder = AddRecorder();
+    demon.Die();
+    demon.Die();   // once only
+    Settle();
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"End Demon"}));
+    Step(62);
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"End Demon", "End Demon"}));
+    EXPECT_EQ(log.Count("Demon killed"), 1);
+}
+
+}  // namespace
