@@ -3,7 +3,6 @@
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
 #include "engine/core/Find.h"
-#include "engine/core/Log.h"
 #include "game/events/EventDispatcher.h"
 #include "game/input/InputManager.h"
 #include "game/player/TurnController.h"
@@ -15,18 +14,29 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-std::string SceneArgumentToContentPath(const std::string& scene) {
-    fs::path given(scene);
+engine::Result<fs::path> ResolveCommandLinePath(const std::string& argument) {
     std::error_code ec;
-    if (fs::exists(given, ec)) {
-        fs::path root = fs::weakly_canonical(engine::ContentRoot(), ec);
-        fs::path file = fs::weakly_canonical(given, ec);
-        fs::path relative = file.lexically_relative(root);
-        if (relative.empty() || relative.native().starts_with(".."))
-            throw engine::ContentError(scene + ": scene files must lie inside the content folder " + root.string());
-        return relative.generic_string();
+    if (!argument.empty() && fs::is_regular_file(argument, ec)) return fs::path(argument);
+    try {
+        return engine::ResolveContentPath(argument);
+    } catch (const engine::ContentError& e) {
+        engine::Error error = e.error();
+        // The file exists neither as given nor in the content folder: say both.
+        if (error.reason == "file not found")
+            error = {.file = argument, .reason = "no such file here or in the content folder " + engine::ContentRoot().string()};
+        return error;
     }
-    return engine::NormalizeContentPath(scene);
+}
+
+engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene) {
+    auto file = ResolveCommandLinePath(scene);
+    if (!file) return file.error();
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(engine::ContentRoot(), ec);
+    fs::path relative = fs::weakly_canonical(*file, ec).lexically_relative(root);
+    if (relative.empty() || relative.native().starts_with(".."))
+        return engine::Error{.file = scene, .reason = "scene files must lie inside the content folder " + root.string()};
+    return relative.generic_string();
 }
 
 GameSession::GameSession(engine::EngineConfig config) {
@@ -37,58 +47,41 @@ GameSession::GameSession(engine::EngineConfig config) {
 
 GameSession::~GameSession() = default;
 
-namespace {
-// The engine logs why a load failed; the last error line is the reason to hand back.
-std::string LastError(const engine::LogCapture& capture, std::string fallback) {
-    auto errors = capture.Lines(engine::LogType::Error);
-    return errors.empty() ? std::move(fallback) : errors.back();
-}
-}  // namespace
-
-bool GameSession::LoadScene(const std::string& scene, std::string& error) {
-    std::string path;
+engine::Status GameSession::LoadScene(const std::string& scene) {
+    auto path = SceneArgumentToContentPath(scene);
+    if (!path) return path.error();
     std::string kind = "scene";
     try {
-        path = SceneArgumentToContentPath(scene);
-        engine::Json doc = engine::ReadContentJson(path);
+        engine::Json doc = engine::ReadContentJson(*path);
         if (doc.is_object() && doc.contains("layers")) kind = "level";
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
+    } catch (const engine::ContentError& e) {
+        return e.error();
     }
     // A scene in the build list keeps its build index, so a restart reloads it.
     int buildIndex = -1;
     const auto& list = m_engine->buildList();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].path == path) buildIndex = static_cast<int>(i);
+        if (list[i].path == *path) buildIndex = static_cast<int>(i);
 
-    engine::LogCapture capture;
-    bool ok;
+    engine::Result<engine::SceneLoadState> loaded = engine::Error{};
     if (buildIndex >= 0) {
-        ok = m_engine->LoadScene(buildIndex);
+        loaded = m_engine->LoadScene(buildIndex);
     } else {
         const engine::SceneBuilder* builder = engine::FindSceneBuilder(kind);
-        if (!builder) {
-            error = path + ": no builder for scenes of kind '" + kind + "'";
-            return false;
-        }
-        engine::SceneEntry entry{fs::path(path).stem().string(), path,
-                                 [builder, path](engine::Scene& s) { (*builder)(s, path); }};
-        ok = m_engine->LoadScene(entry, -1);
+        if (!builder) return engine::Error{.file = *path, .reason = "no builder for scenes of kind '" + kind + "'"};
+        engine::SceneEntry entry{fs::path(*path).stem().string(), *path,
+                                 [builder, path = *path](engine::Scene& s) { (*builder)(s, path); }};
+        loaded = m_engine->LoadScene(entry, -1);
     }
-    if (!ok) error = LastError(capture, path + ": the scene failed to load");
-    return ok;
+    if (!loaded) return loaded.error();
+    return {};
 }
 
-bool GameSession::LoadFirstScene(std::string& error) {
-    if (m_engine->buildList().empty()) {
-        error = "the build list is empty";
-        return false;
-    }
-    engine::LogCapture capture;
-    if (m_engine->LoadScene(0)) return true;
-    error = LastError(capture, "the first scene failed to load");
-    return false;
+engine::Status GameSession::LoadFirstScene() {
+    if (m_engine->buildList().empty()) return engine::Error{.file = std::string(engine::kBuildListPath), .reason = "the build list is empty"};
+    auto loaded = m_engine->LoadScene(0);
+    if (!loaded) return loaded.error();
+    return {};
 }
 
 bool GameSession::IsSettled() const {

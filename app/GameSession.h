@@ -2,6 +2,9 @@
 // What every front end shares: the game's types registered, the content folder, the build
 // list, and the scene named on the command line loaded into a fresh engine.
 #include "engine/core/Engine.h"
+#include "engine/core/Result.h"
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -17,12 +20,12 @@ public:
 
     engine::Engine& engine() { return *m_engine; }
 
-    // Loads a scene file or a level source, named by content path ("assets/levels/x.json") or
-    // by a file path inside the content folder. False with a one-line reason otherwise; the
-    // scene that was there stays.
-    bool LoadScene(const std::string& scene, std::string& error);
+    // Loads a scene file or a level source named on the command line (the rule of
+    // ResolveCommandLinePath). The error (file, place, reason) otherwise, not printed yet;
+    // the scene that was there stays.
+    engine::Status LoadScene(const std::string& scene);
     // Loads the first scene of the build list (the main menu).
-    bool LoadFirstScene(std::string& error);
+    engine::Status LoadFirstScene();
 
     // No turn is open, input is ready, nothing is buffered or queued: the next swipe will be
     // taken at once. True when the scene has no hero.
@@ -32,7 +35,13 @@ private:
     std::unique_ptr<engine::Engine> m_engine;
 };
 
-// Maps a command-line scene argument to a content path; throws engine::ContentError.
-std::string SceneArgumentToContentPath(const std::string& scene);
+// Paths on the command line (--scene, --input, validate) follow one rule: a path that names an
+// existing file from the current folder is that file; otherwise it is a path inside the content
+// folder ("assets/levels/sandbox.json", "scripts/sandbox_walk.txt"), which may not leave it.
+engine::Result<std::filesystem::path> ResolveCommandLinePath(const std::string& argument);
+
+// The same for a scene, as a content path: a scene's file must lie inside the content folder,
+// since everything it names is found there.
+engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene);
 
 }  // namespace app

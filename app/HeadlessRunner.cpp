@@ -24,9 +24,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     GameSession session(engine::EngineConfig{kHeadlessFrameLength, false});
-    std::string error;
-    if (!session.LoadScene(options.scene, error)) {
-        err << "quenvale: " << error << '\n';
+    if (engine::Status loaded = session.LoadScene(options.scene); !loaded) {
+        err << "quenvale: " << loaded.error().Message() << '\n';
         return 1;
     }
     engine::Engine& engine = session.engine();

@@ -23,7 +23,12 @@ int ExportSounds(const std::string& dir, std::ostream& out, std::ostream& err) {
 int ValidateLevel(const std::string& level, std::ostream& out, std::ostream& err) {
     GameSession session(engine::EngineConfig{});
     try {
-        std::string path = SceneArgumentToContentPath(level);
+        auto resolved = SceneArgumentToContentPath(level);
+        if (!resolved) {
+            err << "quenvale: " << resolved.error().Message() << '\n';
+            return 1;
+        }
+        const std::string& path = *resolved;
         auto findings = ValidateLevelSource(path);
         for (auto& f : findings) out << path << ": " << f.text << '\n';
         if (!findings.empty()) {

@@ -122,11 +122,11 @@ private:
 };
 
 // With no scene named: the first level after the menu, since the menu has nothing to pick yet.
-bool LoadStartScene(GameSession& session, const Options& options, std::string& error) {
-    if (!options.scene.empty()) return session.LoadScene(options.scene, error);
+engine::Status LoadStartScene(GameSession& session, const Options& options) {
+    if (!options.scene.empty()) return session.LoadScene(options.scene);
     const auto& list = session.engine().buildList();
-    if (list.size() > 1) return session.LoadScene(list[1].path, error);
-    return session.LoadFirstScene(error);
+    if (list.size() > 1) return session.LoadScene(list[1].path);
+    return session.LoadFirstScene();
 }
 
 }  // namespace
@@ -169,7 +169,10 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::st
     if (!options.screenshot.empty() && !impl->script) impl->script.emplace(std::vector<Command>{}, "");  // the first frame
 
     GameSession& session = impl->session.emplace(engine::EngineConfig{.realClock = true});
-    if (!LoadStartScene(session, options, error)) return nullptr;
+    if (engine::Status loaded = LoadStartScene(session, options); !loaded) {
+        error = loaded.error().Message();
+        return nullptr;
+    }
 
     platform::WindowOptions windowOptions;
     windowOptions.fullscreen = options.fullscreen;

@@ -68,9 +68,9 @@ struct Session {
 };
 
 bool LoadSandbox(Session& s, benchmark::State& state) {
-    std::string error;
-    if (s.game.LoadScene(kSandbox, error)) return true;
-    state.SkipWithError(error.c_str());
+    engine::Status loaded = s.game.LoadScene(kSandbox);
+    if (loaded) return true;
+    state.SkipWithError(loaded.error().Message().c_str());
     return false;
 }
 
@@ -110,7 +110,10 @@ void LoadTeardown(benchmark::State& state, int width, int depth) {
             return;
         }
         s.engine().Step();
-        s.engine().LoadScene(empty);
+        if (!s.engine().LoadScene(empty)) {
+            state.SkipWithError("the empty scene failed to load");
+            return;
+        }
     }
     state.counters["tiles"] = width * depth;
 }

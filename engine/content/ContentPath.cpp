@@ -19,20 +19,20 @@ fs::path ContentRoot() {
 }
 
 std::string NormalizeContentPath(std::string_view path) {
-    if (path.empty()) throw ContentError("empty content path");
+    if (path.empty()) throw ContentError(Error{.reason = "empty content path"});
     if (path.front() == '/')
-        throw ContentError(fmt::format("{}: refused: absolute path (content paths are relative to the content folder)", path));
+        throw ContentError(Error{.file = std::string(path), .reason = "refused: absolute path (content paths are relative to the content folder)"});
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
         if (end == std::string_view::npos) end = path.size();
         std::string_view part = path.substr(start, end - start);
-        if (part == "..") throw ContentError(fmt::format("{}: refused: the path leaves the content folder", path));
+        if (part == "..") throw ContentError(Error{.file = std::string(path), .reason = "refused: the path leaves the content folder"});
         if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
-    if (parts.empty()) throw ContentError(fmt::format("{}: not a file path", path));
+    if (parts.empty()) throw ContentError(Error{.file = std::string(path), .reason = "not a file path"});
     return fmt::format("{}", fmt::join(parts, "/"));
 }
 
@@ -40,14 +40,14 @@ fs::path ResolveContentPath(std::string_view path) {
     std::string normal = NormalizeContentPath(path);
     std::error_code ec;
     fs::path root = fs::canonical(ContentRoot(), ec);
-    if (ec) throw ContentError(fmt::format("{}: the content folder {} does not exist", normal, ContentRoot().string()));
+    if (ec) throw ContentError(Error{.file = normal, .reason = fmt::format("the content folder {} does not exist", ContentRoot().string())});
     fs::path file = fs::canonical(root / normal, ec);
-    if (ec) throw ContentError(fmt::format("{}: file not found", normal));
+    if (ec) throw ContentError(Error{.file = normal, .reason = "file not found"});
     // Canonical paths have no "..", so a prefix test on components is exact; it catches a
     // symlink inside the folder that points out of it.
     auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    if (r != root.end()) throw ContentError(fmt::format("{}: refused: the path leaves the content folder", normal));
-    if (!fs::is_regular_file(file)) throw ContentError(fmt::format("{}: not a file", normal));
+    if (r != root.end()) throw ContentError(Error{.file = normal, .reason = "refused: the path leaves the content folder"});
+    if (!fs::is_regular_file(file)) throw ContentError(Error{.file = normal, .reason = "not a file"});
     return file;
 }
 
@@ -59,7 +59,7 @@ Json ParseContentJson(std::string_view text, std::string_view fileName) {
         std::string what = e.what();
         auto at = what.find("at line ");
         std::string reason = at == std::string::npos ? what : what.substr(at);
-        throw ContentError(fmt::format("{}: malformed JSON {}", fileName, reason));
+        throw ContentError(Error{.file = std::string(fileName), .reason = "malformed JSON " + reason});
     }
 }
 
@@ -68,7 +68,7 @@ Json ReadContentJson(std::string_view path) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in) throw ContentError(fmt::format("{}: cannot be read", NormalizeContentPath(path)));
+    if (!in) throw ContentError(Error{.file = NormalizeContentPath(path), .reason = "cannot be read"});
     return ParseContentJson(text.str(), NormalizeContentPath(path));
 }
 

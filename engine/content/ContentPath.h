@@ -2,6 +2,8 @@
 // Where content lives and how a path names a file in it. Every path in a content file is
 // relative to the content folder ("scenes/level1.json", "assets/Audio/AudioManager.json");
 // a path that would leave the folder (absolute, "..", or a symlink pointing outside) is refused.
+#include "engine/core/Errors.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -14,12 +16,6 @@ namespace engine {
 // Object keys keep their file order, so a printed document reads like the authored one and
 // the first unknown key of an object is the first one in the file.
 using Json = nlohmann::ordered_json;
-
-// A content file that cannot be used; the text names the file, the place and the reason.
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // $QUENVALE_CONTENT_DIR when set and not empty, else the folder compiled in.
 std::filesystem::path ContentRoot();

@@ -19,8 +19,9 @@ std::string Place::ToString() const {
 }
 
 void ReadContext::Fail(std::string_view reason) const {
-    std::string where = place.ToString();
-    throw ContentError(where.empty() ? std::string(reason) : fmt::format("{}: {}", where, reason));
+    Place inside = place;
+    inside.file.clear();
+    throw ContentError(Error{.file = place.file, .place = inside.ToString(), .reason = std::string(reason)});
 }
 
 FieldScope::FieldScope(ReadContext& ctx, std::string_view name) : m_ctx(ctx), m_saved(ctx.place.field) {

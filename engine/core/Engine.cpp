@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/time/RoutineScheduler.h"
@@ -375,14 +376,26 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 void Engine::AfterFirstSceneLoad(std::function<void()> hook) { FirstSceneHooks().push_back(std::move(hook)); }
 
+namespace {
+Error NotInBuildList(int buildIndex) {
+    return Error{.reason = fmt::format("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex)};
+}
+}  // namespace
+
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
-    auto op = std::make_shared<AsyncOperation>();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
-        Log::Error("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
+        auto op = std::make_shared<AsyncOperation>();
+        op->m_result = NotInBuildList(buildIndex);
         op->m_done = true;
+        Log::Error("{}", op->m_result.error().Message());
         return op;
     }
-    m_pendingLoads.push_back(PendingLoad{buildIndex, op});
+    return QueueLoad(m_buildList[static_cast<std::size_t>(buildIndex)], buildIndex);
+}
+
+std::shared_ptr<AsyncOperation> Engine::QueueLoad(SceneEntry entry, int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    m_pendingLoads.push_back(PendingLoad{std::move(entry), buildIndex, op});
     return op;
 }
 
@@ -391,39 +404,46 @@ void Engine::ProcessSceneLoads() {
     m_pendingLoads.clear();
     m_processingLoads = true;
     for (auto& load : loads) {
-        bool ok = LoadScene(m_buildList[static_cast<std::size_t>(load.buildIndex)], load.buildIndex);
-        load.op->m_succeeded = ok;
+        // Nobody waits on this call: the frame loop is where its failure is reported.
+        load.op->m_result = LoadNow(load.entry, load.buildIndex);
         load.op->m_done = true;
+        if (!load.op->m_result) Log::Error("Scene '{}' failed to load: {}", load.entry.name, load.op->m_result.error().Message());
     }
     m_processingLoads = false;
 }
 
-bool Engine::LoadScene(int buildIndex) {
-    if (m_insideFrame && !m_processingLoads) {
-        // Freeing the scene under a running Update would pull objects from under the loop.
-        LoadSceneAsync(buildIndex);
-        return true;
-    }
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
-        Log::Error("Scene with build index {} couldn't be loaded because it is not in the build list", buildIndex);
-        return false;
-    }
+Result<SceneLoadState> Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) return NotInBuildList(buildIndex);
     return LoadScene(m_buildList[static_cast<std::size_t>(buildIndex)], buildIndex);
 }
 
-bool Engine::LoadScene(const SceneEntry& entry, int buildIndex) {
-    auto scene = std::make_unique<Scene>(entry.name, buildIndex, false);
-    scene->SetPath(entry.path);
-    try {
-        if (entry.build) entry.build(*scene);
-    } catch (const std::exception& e) {
-        Log::Error("Scene '{}' failed to load: {}", entry.name, e.what());
-        return false;   // the unfinished scene is freed without callbacks; the old one stays
+Result<SceneLoadState> Engine::LoadScene(const SceneEntry& entry, int buildIndex) {
+    if (m_insideFrame && !m_processingLoads) {
+        // Freeing the scene under a running Update would pull objects from under the loop.
+        QueueLoad(entry, buildIndex);
+        return SceneLoadState::Pending;
     }
-    return ActivateScene(std::move(scene));
+    Status loaded = LoadNow(entry, buildIndex);
+    if (!loaded) return loaded.error();
+    return SceneLoadState::Loaded;
 }
 
-bool Engine::ActivateScene(std::unique_ptr<Scene> scene) {
+Status Engine::LoadNow(const SceneEntry& entry, int buildIndex) {
+    auto scene = std::make_unique<Scene>(entry.name, buildIndex, false);
+    scene->SetPath(entry.path);
+    // The unfinished scene is freed without callbacks when the build fails; the old one stays.
+    try {
+        if (entry.build) entry.build(*scene);
+    } catch (const ContentError& e) {
+        return e.error();
+    } catch (const std::exception& e) {
+        return Error{.file = entry.path, .reason = e.what()};
+    }
+    ActivateScene(std::move(scene));
+    return {};
+}
+
+void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     DestroySceneObjects(*m_active);
     m_active = std::move(scene);
     m_active->m_live = true;
@@ -432,7 +452,6 @@ bool Engine::ActivateScene(std::unique_ptr<Scene> scene) {
         m_firstSceneLoaded = true;
         for (auto& hook : FirstSceneHooks()) hook();
     }
-    return true;
 }
 
 }  // namespace engine

@@ -27,6 +27,12 @@ public:
     virtual ~Service() = default;
 };
 
+// What LoadScene came to when it did not fail.
+enum class SceneLoadState {
+    Loaded,    // the new scene is live
+    Pending,   // asked for inside a frame: the load runs at the start of the next frame
+};
+
 struct EngineConfig {
     float frameLength = 1.0f / 60.0f;   // headless: seconds of real time per frame
     bool realClock = false;             // windowed: frames last as long as they take
@@ -65,12 +71,21 @@ public:
     int activeSceneBuildIndex() const { return m_active->buildIndex(); }
     void SetBuildList(std::vector<SceneEntry> scenes) { m_buildList = std::move(scenes); }
     const std::vector<SceneEntry>& buildList() const { return m_buildList; }
-    // Loads on the next frame; the operation's isDone turns true once the scene is live.
+    //
+    // Loading a scene builds it aside and swaps it in only when the whole build succeeded, so a
+    // failed load leaves the previous scene as it was. Two ways in:
+    //   LoadScene       at once, between frames (tools, tests, start-up): the result is Loaded
+    //                   with the new scene live, or the Error (file, place, reason), which
+    //                   nothing has printed yet: the caller reports it.
+    //   LoadSceneAsync  at the start of the next frame (game code, from inside a frame): the
+    //                   operation turns done once the load has run; a failure is logged once
+    //                   by the engine and kept in the operation's error().
+    // LoadScene called from inside a frame cannot swap the scene under the running loop: it
+    // queues the load as LoadSceneAsync does and returns Pending.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Loads at once (tools and tests). False if the load failed, in which case the previous
-    // scene is untouched. Called from inside a frame it becomes LoadSceneAsync.
-    bool LoadScene(int buildIndex);
-    bool LoadScene(const SceneEntry& entry, int buildIndex = -1);
+    Result<SceneLoadState> LoadScene(int buildIndex);
+    // A scene that need not be in the build list (buildIndex -1 when it is not).
+    Result<SceneLoadState> LoadScene(const SceneEntry& entry, int buildIndex = -1);
     // Runs once after the first scene of each engine has loaded (process-wide registry).
     static void AfterFirstSceneLoad(std::function<void()> hook);
 
@@ -119,7 +134,9 @@ private:
     void ResumeFixedRoutines();
     void ResumeFrameRoutines();
     void ProcessDestroys();
-    bool ActivateScene(std::unique_ptr<Scene> scene);
+    std::shared_ptr<AsyncOperation> QueueLoad(SceneEntry entry, int buildIndex);
+    Status LoadNow(const SceneEntry& entry, int buildIndex);
+    void ActivateScene(std::unique_ptr<Scene> scene);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void DestroySceneObjects(Scene& scene);
@@ -129,6 +146,7 @@ private:
         double due;
     };
     struct PendingLoad {
+        SceneEntry entry;
         int buildIndex;
         std::shared_ptr<AsyncOperation> op;
     };

@@ -2,6 +2,7 @@
 // A scene owns its game objects. The engine keeps the active scene and the persistent scene
 // (objects marked to survive loads).
 #include "engine/core/GameObject.h"
+#include "engine/core/Result.h"
 
 #include <functional>
 #include <memory>
@@ -51,16 +52,21 @@ struct SceneEntry {
     std::function<void(Scene&)> build;   // creates the objects; may throw to fail the load
 };
 
+// A scene load that runs at the start of a later frame; poll isDone once per frame.
 class AsyncOperation {
 public:
     bool isDone() const { return m_done; }
-    bool succeeded() const { return m_succeeded; }
+    // Done and the scene is live.
+    bool succeeded() const { return m_done && m_result.ok(); }
+    // Done and failed: why (the engine has logged it already).
+    bool failed() const { return m_done && !m_result.ok(); }
+    const Error& error() const { return m_result.error(); }
     float progress() const { return m_done ? 1.0f : 0.0f; }
 
 private:
     friend class Engine;
     bool m_done = false;
-    bool m_succeeded = false;
+    Status m_result;
 };
 
 }  // namespace engine

@@ -135,8 +135,8 @@ class SandboxKeysTest : public ::testing::Test {
 protected:
     SandboxKeysTest() { engine::Log::SetConsoleEnabled(false); }
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(session.LoadScene("assets/levels/sandbox.json", error)) << error;
+        engine::Status loaded = session.LoadScene("assets/levels/sandbox.json");
+        ASSERT_TRUE(loaded) << loaded.error().Message();
         engine::GameObject* hero = engine::FindWithTag("Player");
         ASSERT_NE(hero, nullptr);
         grid = hero->GetComponent<GridEntity>();

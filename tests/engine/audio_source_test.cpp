@@ -209,11 +209,9 @@ TEST_F(AudioSourceTest, ABrokenClipOrGroupFailsTheLoadNamingThePlace) {
     };
     for (const Case& c : cases) {
         Json doc = Json::parse(fmt::format(R"({{"objects": [{{"id": "a", "components": [{{"type": "AudioSource", "fields": {{{}}}}}]}}]}})", c.field));
-        log.Clear();
-        EXPECT_FALSE(engine.LoadScene(SceneEntry{"t", "", [&](Scene& s) { BuildSceneDocument(s, doc, "t.json"); }}));
-        auto errors = log.Lines(LogType::Error);
-        ASSERT_EQ(errors.size(), 1u) << c.field;
-        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+        auto loaded = engine.LoadScene(SceneEntry{"t", "", [&](Scene& s) { BuildSceneDocument(s, doc, "t.json"); }});
+        ASSERT_FALSE(loaded) << c.field;
+        EXPECT_NE(loaded.error().Message().find(c.expected), std::string::npos) << loaded.error().Message();
     }
 }
 

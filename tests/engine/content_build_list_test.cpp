@@ -83,8 +83,10 @@ TEST_F(BuildListTest, ASceneThatFailsToBuildLeavesTheActiveSceneAsItWas) {
     Write("scenes/build.json", R"({"scenes": ["scenes/Menu.json", "scenes/Broken.json"]})");
     ASSERT_TRUE(engine::LoadBuildList(engine));
     ASSERT_TRUE(engine.LoadScene(0));
-    EXPECT_FALSE(engine.LoadScene(1));
+    auto loaded = engine.LoadScene(1);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().Message(), "scenes/Broken.json: object 'x', component 'components[0]': unknown component type 'Nope'");
     EXPECT_EQ(engine.activeSceneBuildIndex(), 0);
     EXPECT_NE(engine::FindObjectByName("Menu"), nullptr);
-    EXPECT_TRUE(log.Contains("Scene 'Broken' failed to load: scenes/Broken.json: object 'x', component 'components[0]': unknown component type 'Nope'"));
+    EXPECT_TRUE(log.Lines(engine::LogType::Error).empty());
 }

@@ -16,16 +16,17 @@ namespace {
 
 class SceneFileTest : public ContentTest {
 protected:
-    // Loads a scene file the way the build list does; false when the load failed.
-    bool Load(const std::string& path) {
+    // Loads a scene file the way the build list does.
+    engine::Result<engine::SceneLoadState> Load(const std::string& path) {
         return engine.LoadScene(engine::SceneEntry{path, path, [path](engine::Scene& s) { engine::BuildSceneFile(s, path); }});
     }
-    // The error line of a failed load.
+    // Why a load failed, as printed. The failure is handed back, not logged.
     std::string LoadError(const std::string& path) {
         log.Clear();
-        if (Load(path)) return "loaded";
-        auto errors = log.Lines(engine::LogType::Error);
-        return errors.empty() ? "no error line" : errors.back();
+        auto loaded = Load(path);
+        if (loaded) return "loaded";
+        EXPECT_TRUE(log.Lines(engine::LogType::Error).empty());
+        return loaded.error().Message();
     }
     GameObject* Named(const std::string& name) { return engine::FindObjectByName(name); }
 };
@@ -40,7 +41,7 @@ TEST_F(SceneFileTest, BuildsObjectsWithTheirPropertiesTransformsAndParents) {
         {"id": "level", "name": "Level", "layer": 6, "transform": {"position": [10, 0, 0]}},
         {"id": "hidden", "active": false, "components": [{"type": "Probe"}]}
     ]})");
-    ASSERT_TRUE(Load("scenes/a.json")) << log.Lines(engine::LogType::Error).front();
+    ASSERT_EQ(LoadError("scenes/a.json"), "loaded");
 
     GameObject* hero = Named("Hero");
     ASSERT_NE(hero, nullptr);
@@ -73,7 +74,7 @@ TEST_F(SceneFileTest, ReferencesResolveToObjectsComponentsInterfacesAssetsAndTem
         {"id": "b", "components": [{"type": "Pinger", "fields": {"m_Answer": 42}},
                                    {"type": "Probe", "fields": {"m_Number": 5, "m_Object": 7}}]}
     ]})");
-    ASSERT_TRUE(Load("scenes/a.json")) << log.Lines(engine::LogType::Error).front();
+    ASSERT_EQ(LoadError("scenes/a.json"), "loaded");
     Probe* a = Named("a")->GetComponent<Probe>();
     GameObject* b = Named("b");
     EXPECT_EQ(a->m_Object.get(), b);
@@ -115,7 +116,7 @@ TEST_F(SceneFileTest, TemplateEntriesCopyTheTreeAndOverrideFields) {
         {"id": "e2", "template": "templates/enemy.json", "name": "Boss"},
         {"id": "watcher", "components": [{"type": "Probe", "fields": {"m_Object": "e1"}}]}
     ]})");
-    ASSERT_TRUE(Load("scenes/a.json")) << log.Lines(engine::LogType::Error).front();
+    ASSERT_EQ(LoadError("scenes/a.json"), "loaded");
     GameObject* e1 = Named("Enemy");
     GameObject* boss = Named("Boss");
     ASSERT_NE(e1, nullptr);

@@ -159,14 +159,81 @@ TEST_F(CoreTest, FailedSceneLoadKeepsThePreviousScene) {
                              throw std::runtime_error("bad.json: object 3: unknown component 'Nope'");
                          }}});
     ASSERT_TRUE(engine.LoadScene(0));
+    // At once: the error comes back as a value and nothing is logged.
+    auto now = engine.LoadScene(1);
+    ASSERT_FALSE(now);
+    EXPECT_EQ(now.error().reason, "bad.json: object 3: unknown component 'Nope'");
+    EXPECT_TRUE(log.Lines(LogType::Error).empty());
+    // On a later frame nobody waits on the call: the engine logs it once, the operation keeps it.
     auto op = engine.LoadSceneAsync(1);
     engine.Step();
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(op->succeeded());
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(op->error(), now.error());
     EXPECT_EQ(engine.activeSceneBuildIndex(), 0);
     EXPECT_NE(FindObjectByName("good"), nullptr);
     EXPECT_EQ(FindObjectByName("half"), nullptr);
-    EXPECT_TRUE(log.Contains("unknown component 'Nope'"));
+    EXPECT_EQ(log.Lines(LogType::Error),
+              (std::vector<std::string>{"Scene 'Bad' failed to load: bad.json: object 3: unknown component 'Nope'"}));
+}
+
+namespace {
+// Asks for a scene load from its Update, as game code does, and keeps what the call said.
+class Loader : public Component {
+public:
+    explicit Loader(SceneEntry entry) : m_entry(std::move(entry)) {}
+    std::optional<Result<SceneLoadState>> said;
+
+protected:
+    void Update() override {
+        if (!said) said = Engine::Current().LoadScene(m_entry);
+    }
+
+private:
+    SceneEntry m_entry;
+};
+}  // namespace
+
+TEST_F(CoreTest, ALoadAskedForInsideAFrameIsPendingAndRunsAtTheNextFrame) {
+    const SceneEntry next{"Next", "", [](Scene& s) { s.CreateObject("next"); }};
+    const SceneEntry broken{"Broken", "broken.json", [](Scene&) { throw std::runtime_error("no good"); }};
+    for (const SceneEntry* entry : {&next, &broken}) {
+        SCOPED_TRACE(entry->name);
+        log.Clear();
+        auto& loader = engine.CreateObject("loader").AddComponent<Loader>(*entry);
+        Ref<Loader> held(&loader);
+        engine.Step();   // Update asks
+        ASSERT_TRUE(held && held->said);
+        ASSERT_TRUE(*held->said) << "a pending load is not a failure";
+        EXPECT_EQ(**held->said, SceneLoadState::Pending);
+        EXPECT_EQ(engine.activeScene().name(), entry == &next ? "Untitled" : "Next") << "not swapped under the running frame";
+        engine.Step();
+        if (entry == &next) {
+            EXPECT_NE(FindObjectByName("next"), nullptr);
+            EXPECT_FALSE(held) << "the old scene went with the load";
+            EXPECT_TRUE(log.Lines(LogType::Error).empty());
+        } else {
+            EXPECT_TRUE(held) << "a failed load leaves the scene";
+            EXPECT_EQ(log.Lines(LogType::Error), (std::vector<std::string>{"Scene 'Broken' failed to load: broken.json: no good"}));
+            Destroy(&held->gameObject());
+            engine.Step();
+        }
+    }
+}
+
+TEST_F(CoreTest, ABuildIndexOutsideTheListFailsBothWays) {
+    engine.SetBuildList({SceneEntry{"Only", "", [](Scene& s) { s.CreateObject("only"); }}});
+    for (int index : {-1, 1}) {
+        auto now = engine.LoadScene(index);
+        ASSERT_FALSE(now);
+        EXPECT_EQ(now.error().reason,
+                  fmt::format("Scene with build index {} couldn't be loaded because it is not in the build list", index));
+        auto op = engine.LoadSceneAsync(index);
+        EXPECT_TRUE(op->failed());
+        EXPECT_EQ(op->error(), now.error());
+    }
+    EXPECT_EQ(log.Lines(LogType::Error).size(), 2u) << "only the asynchronous requests are logged";
 }
 
 TEST_F(CoreTest, LookupsByTypeTagAndHierarchy) {
@@ -196,8 +263,8 @@ TEST_F(CoreTest, FirstSceneHookRunsOnceAfterTheSceneIsAwake) {
         sawObject = FindObjectByName("x") != nullptr;
     });
     engine.SetBuildList({SceneEntry{"A", "", [](Scene& s) { s.CreateObject("x"); }}});
-    engine.LoadScene(0);
-    engine.LoadScene(0);
+    ASSERT_TRUE(engine.LoadScene(0));
+    ASSERT_TRUE(engine.LoadScene(0));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(sawObject);
 }

@@ -31,9 +31,9 @@ protected:
     bool LoadLevelFile(const std::string& path) {
         const engine::SceneBuilder* builder = engine::FindSceneBuilder("level");
         if (!builder) return false;
-        return engine().LoadScene(engine::SceneEntry{"level", path, [&](engine::Scene& s) { (*builder)(s, path); }});
+        return engine().LoadScene(engine::SceneEntry{"level", path, [&](engine::Scene& s) { (*builder)(s, path); }}).ok();
     }
-    bool LoadLevelText(const Json& source) {
+    engine::Result<engine::SceneLoadState> LoadLevelText(const Json& source) {
         LevelSource level = ReadLevelSource(source, "generated.json");
         return engine().LoadScene(
             engine::SceneEntry{"generated", "generated.json", [&](engine::Scene& s) { BuildLevel(s, level, "generated.json"); }});
@@ -119,10 +119,13 @@ TEST_F(LevelTest, SandboxTilesTakeTheLevelColour) {
 TEST_F(LevelTest, ABrokenLevelFailsToLoadAndLeavesTheSceneAsItWas) {
     ASSERT_TRUE(LoadLevelFile("assets/levels/sandbox.json"));
     engine::Scene* before = &engine().activeScene();
-    EXPECT_FALSE(LoadLevelText(Json::parse(R"({"layers": [["S"]], "objects": [{"components": [{"type": "Nope"}]}]})")));
+    auto loaded = LoadLevelText(Json::parse(R"({"layers": [["S"]], "objects": [{"components": [{"type": "Nope"}]}]})"));
+    ASSERT_FALSE(loaded);
     EXPECT_EQ(&engine().activeScene(), before);
-    EXPECT_TRUE(log.Contains("generated.json: object 'objects[0]', component 'components[0]': unknown component type 'Nope'"))
-        << fmt::format("{}", fmt::join(log.Lines(engine::LogType::Error), "\n"));
+    EXPECT_EQ(loaded.error(), (engine::Error{.file = "generated.json",
+                                             .place = "object 'objects[0]', component 'components[0]'",
+                                             .reason = "unknown component type 'Nope'"}));
+    EXPECT_TRUE(log.Lines(engine::LogType::Error).empty()) << "the caller prints the error, the engine does not";
     EXPECT_NE(engine::FindWithTag("Player"), nullptr);
 }
 
