@@ -2,6 +2,7 @@
 
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
+#include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "game/events/EventDispatcher.h"
 #include "game/input/InputManager.h"
@@ -45,7 +46,8 @@ GameSession::GameSession(engine::EngineConfig config) {
     engine::LoadBuildList(*m_engine);
 }
 
-GameSession::~GameSession() = default;
+// The game hears that it quits (settings are saved then) while its scenes still exist.
+GameSession::~GameSession() { m_engine->GetService<engine::Application>().NotifyQuitting(); }
 
 engine::Status GameSession::LoadScene(const std::string& scene) {
     auto path = SceneArgumentToContentPath(scene);

@@ -1,6 +1,8 @@
 #include "app/InputBridge.h"
 
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 
@@ -42,6 +44,7 @@ void InputBridge::OnMouseButtonDown(int sdlButton, glm::vec2 pixel) {
 
 void InputBridge::OnMouseMove(glm::vec2 pixel) {
     if (m_mouseDown) m_touches.FingerMove(kMouseFinger, pixel);
+    else m_engine.GetService<engine::UISystem>().PointerHover(pixel);
 }
 
 void InputBridge::OnMouseButtonUp(int sdlButton, glm::vec2 pixel) {
@@ -56,6 +59,7 @@ void InputBridge::OnKeyDown(SDL_Keycode key, bool repeat) {
         OnEscape();
         return;
     }
+    if (MenuKey(key)) return;
     if (auto screenKey = ScreenKeyFor(key)) m_keys.KeyDown(*screenKey);
 }
 
@@ -67,15 +71,34 @@ void InputBridge::OnResize(int drawableWidth, int drawableHeight) { m_touches.Se
 
 void InputBridge::Update() { m_keys.Update(m_engine, AnyFingerDown()); }
 
+bool InputBridge::MenuKey(SDL_Keycode key) {
+    engine::UISystem& ui = m_engine.GetService<engine::UISystem>();
+    switch (key) {
+        case SDLK_TAB: return ui.FocusNext((SDL_GetModState() & KMOD_SHIFT) != 0);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: return ui.Submit();
+        default: break;
+    }
+    auto screenKey = ScreenKeyFor(key);
+    if (!screenKey) return false;
+    // Arrows steer the hero unless a menu has the focus, or there is no hero to steer.
+    if (!ui.focused() && engine::FindWithTag("Player")) return false;
+    static constexpr engine::UINavigation kWays[] = {engine::UINavigation::Up, engine::UINavigation::Right,
+                                                      engine::UINavigation::Down, engine::UINavigation::Left};
+    return ui.Navigate(kWays[static_cast<int>(*screenKey)]);
+}
+
 void InputBridge::OnEscape() {
+    if (m_engine.GetService<engine::UISystem>().Cancel()) return;
     const double now = m_engine.time().realtimeSinceStartup;
     if (now - m_lastEscape <= kQuitPressSeconds) {
         m_quit = true;
         return;
     }
     m_lastEscape = now;
-    if (!m_toldNoMenu) engine::Log::Info("Menu is not available yet");
-    m_toldNoMenu = true;
+    if (!m_toldQuit) engine::Log::Info("Press Escape again to quit");
+    m_toldQuit = true;
 }
 
 }  // namespace app

@@ -4,8 +4,11 @@
 // on screen, and the window's size into the screen the touches and cameras use. Everything
 // reaches the game through the engine's touch screen, never around it.
 //
-// Escape will open the menu; until there is one it says so once, and a second press within a
-// second quits, so a fullscreen window can always be left.
+// Menus work from the keyboard too: Tab and Shift+Tab move the focus in order, the arrows and
+// WASD move it by direction while a widget has it (or when there is no hero to walk), Enter or
+// Space press the focused widget, and Escape goes back (opens or closes the in-level menu,
+// closes a settings panel). Where nothing takes Escape, a second press within a second
+// quits, so a fullscreen window can always be left.
 #include "app/KeyboardSwipes.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Touchscreen.h"
@@ -42,6 +45,8 @@ public:
 
 private:
     void OnEscape();
+    // Menu keys: true when the user interface took the key.
+    bool MenuKey(SDL_Keycode key);
 
     engine::Engine& m_engine;
     engine::Touchscreen& m_touches;
@@ -49,7 +54,7 @@ private:
     std::map<std::int64_t, int> m_fingers;   // SDL finger id -> touch-screen finger
     bool m_mouseDown = false;
     bool m_quit = false;
-    bool m_toldNoMenu = false;
+    bool m_toldQuit = false;
     double m_lastEscape = -1e9;   // realtime of the last Escape press
 };
 

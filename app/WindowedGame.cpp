@@ -5,8 +5,10 @@
 #include "app/ScriptPlayer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
+#include "engine/ui/UISystem.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -83,6 +85,7 @@ public:
     static constexpr double kHintSeconds = 4.0;       // fully shown
     static constexpr double kHintFadeSeconds = 1.5;   // then fading
     static constexpr double kFrameTimeWindow = 0.5;   // the shown frame time is the mean over this
+    static constexpr int kOrder = 1 << 20;            // over the game's user interface
 
     explicit Overlay(const platform::Font& font) : m_font(font) {}
 
@@ -101,6 +104,7 @@ public:
             const float w = m_font.MeasureWidth(m_frameText, px);
             list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, height - margin - m_font.Ascent(px)},
                                   px, {0.85f, 0.9f, 0.8f, 0.9f}});
+            list.texts.back().order = kOrder;
         }
         const double fade = 1.0 - std::clamp((seconds - kHintSeconds) / kHintFadeSeconds, 0.0, 1.0);
         if (fade <= 0.0) return;
@@ -111,7 +115,9 @@ public:
         const float pad = px * 0.5f;
         list.rects.push_back({at - glm::vec2(pad, pad), at + glm::vec2(w + pad, m_font.Ascent(px) + pad * 0.6f),
                               {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
+        list.rects.back().order = kOrder;
         list.texts.push_back({kHint, at, px, {1.0f, 0.96f, 0.88f, alpha}});
+        list.texts.back().order = kOrder;
     }
 
 private:
@@ -219,10 +225,19 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     }
     m.input->Update();
     engine.Step();
+    auto& application = engine.GetService<engine::Application>();
+    if (application.quitRequested() && !screenshotMode) return FrameResult::Finished;
+    // The game asks for its frame pacing; --no-vsync (measuring) overrules it.
+    if (m.options.vsync) {
+        const bool vsync = application.vSyncCount() > 0;
+        if (vsync != m.window->VsyncWanted()) m.window->SetVsync(vsync);
+        m.window->SetTargetFrameRate(application.targetFrameRate());
+    }
 
     const glm::ivec2 size = m.window->DrawableSize();
     m.list.Clear();
     m.collector.Collect(engine, m.list);
+    engine.GetService<engine::UISystem>().Collect(m.list);
     m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, m.window->Frames().LastFrameSeconds(),
                    !m.options.vsync);
     m.renderer->Draw(m.list, size.x, size.y);

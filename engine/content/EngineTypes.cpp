@@ -11,6 +11,15 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowCaster.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 
@@ -28,6 +37,15 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterComponent<Animator>("Animator");
     RegisterAsset<AnimatorController>("AnimatorController");
+    RegisterComponent<Canvas>("Canvas");
+    RegisterComponent<RectTransform>("RectTransform");
+    RegisterComponent<Image>("Image");
+    RegisterComponent<Text>("Text");
+    RegisterComponent<Button>("Button");
+    RegisterComponent<Toggle>("Toggle");
+    RegisterComponent<Slider>("Slider");
+    RegisterComponent<LayoutGroup>("LayoutGroup");
+    RegisterAsset<Sprite>("Sprite");
 }
 
 }  // namespace engine

@@ -87,13 +87,28 @@ void Touchscreen::Update() {
         if (IsRegistered(action)) action->OnTimers(now);
 }
 
+bool Touchscreen::IsCaptured(int finger) const {
+    return std::find(m_captured.begin(), m_captured.end(), finger) != m_captured.end();
+}
+
 void Touchscreen::Apply(const Event& e, double time) {
+    if (IsCaptured(e.id)) {
+        if (e.kind == Kind::Up) m_captured.erase(std::find(m_captured.begin(), m_captured.end(), e.id));
+        if (!m_filter) return;
+        if (e.kind == Kind::Up) m_filter->PointerReleased(e.id, e.position);
+        else m_filter->PointerMoved(e.id, e.position);
+        return;
+    }
     auto finger = std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.id == e.id; });
     const bool isPrimary = m_primary && *m_primary == e.id;
     switch (e.kind) {
         case Kind::Down:
             if (finger != m_fingers.end()) {   // a repeated down is a move
                 Apply(Event{Kind::Move, e.id, e.position}, time);
+                return;
+            }
+            if (m_filter && m_filter->CapturePointer(e.id, e.position)) {
+                m_captured.push_back(e.id);
                 return;
             }
             m_fingers.push_back(Finger{e.id, e.position});

@@ -22,6 +22,16 @@
 
 namespace engine {
 
+// Sees each finger before the touch controls do. A finger it captures on going down (one that
+// lands on the user interface) is its own until lifted: the controls never hear of it.
+class PointerFilter {
+public:
+    virtual ~PointerFilter() = default;
+    virtual bool CapturePointer(int finger, glm::vec2 position) = 0;
+    virtual void PointerMoved(int finger, glm::vec2 position) = 0;
+    virtual void PointerReleased(int finger, glm::vec2 position) = 0;
+};
+
 class Touchscreen final : public Service {
 public:
     explicit Touchscreen(Engine& engine);
@@ -53,6 +63,10 @@ public:
 
     // Applies queued events now (what the input phase does each frame).
     void Update();
+
+    // One filter at a time (the UI system); null removes it.
+    void SetPointerFilter(PointerFilter* filter) { m_filter = filter; }
+    bool IsCaptured(int finger) const;
 
 private:
     friend class InputAction;
@@ -91,6 +105,8 @@ private:
     float m_tapTime = 0.2f;
     float m_tapRadius = 10.0f;
     std::vector<InputAction*> m_actions;   // enabled actions, in the order they were enabled
+    PointerFilter* m_filter = nullptr;
+    std::vector<int> m_captured;           // fingers the filter took
 };
 
 }  // namespace engine

@@ -29,19 +29,43 @@ struct ShadowBlob {
     float strength = 0.5f;           // 0 invisible .. 1 black at the centre
 };
 
-// Screen-space text; pixels, origin bottom-left.
+// Where text sits in its box: 0 left/bottom, 1 centre, 2 right/top.
+enum class TextAlign : std::uint8_t { Start, Center, End };
+
+// Screen-space text; pixels, origin bottom-left. Without a box (max <= min) the text starts
+// at `position` (its first baseline) and runs on unwrapped. With a box it is aligned in it,
+// and wrapped at word boundaries to its width when `wrap` is set. `markup` lets
+// <color=#RRGGBB[AA]>...</color> spans change the colour (see engine/ui/TextMarkup.h).
 struct TextItem {
     std::string text;
-    glm::vec2 position{0.0f};        // baseline start
+    glm::vec2 position{0.0f};        // baseline start when there is no box
     float size = 24.0f;              // pixel height
     glm::vec4 color{1.0f};
+    glm::vec2 boxMin{0.0f};
+    glm::vec2 boxMax{0.0f};
+    TextAlign horizontal = TextAlign::Start;
+    TextAlign vertical = TextAlign::End;
+    bool wrap = false;
+    bool markup = false;
+    int order = 0;                   // overlay drawing order, shared with RectItem
 };
 
-// Screen-space filled rectangle (UI panels, buttons, fades); pixels, origin bottom-left.
+// Screen-space shapes (UI panels, buttons, icons, fades); pixels, origin bottom-left.
+enum class RectShape : std::uint8_t {
+    Box,        // rounded by `radius` (0: square corners)
+    Ellipse,    // filling the rectangle
+    Triangle,   // apex at the middle of one side (`rotation` quarter turns from pointing up, clockwise)
+};
+
 struct RectItem {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
     glm::vec4 color{1.0f};
+    RectShape shape = RectShape::Box;
+    float radius = 0.0f;             // Box corner radius, pixels
+    float outline = 0.0f;            // > 0: only a ring this many pixels wide is drawn
+    int rotation = 0;                // Triangle: quarter turns clockwise
+    int order = 0;                   // lower first; at equal order rects go before texts
 };
 
 struct CameraView {
@@ -60,7 +84,8 @@ struct RenderList {
     glm::vec3 lightDirection{-0.4f, -1.0f, -0.3f};   // direction the light travels, world
     std::vector<DrawItem> items;
     std::vector<ShadowBlob> shadows;
-    std::vector<RectItem> rects;     // drawn after the 3D scene, in order, below texts
+    // Drawn after the 3D scene by their `order` (rects first among equals, then list order).
+    std::vector<RectItem> rects;
     std::vector<TextItem> texts;
     std::uint64_t staticVersion = 0; // changes whenever the set of static items changes
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/GlRenderer.h"
 
 #include "engine/core/Errors.h"
+#include "engine/ui/TextMarkup.h"
 #include "platform/sdl/GlObjects.h"
 #include "platform/sdl/PrimitiveMeshes.h"
 
@@ -11,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -113,24 +116,56 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iRect;   // min xy, max xy in pixels
 layout(location = 2) in vec4 iUv;     // atlas coordinates of min and max
 layout(location = 3) in vec4 iColor;
+layout(location = 4) in vec4 iShape;  // kind (0 glyph or solid, 1 box, 2 ellipse, 3 triangle), radius, ring, quarter turns
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec4 vShape;
 void main() {
     vec2 p = mix(iRect.xy, iRect.zw, aCorner);
     vUv = mix(iUv.xy, iUv.zw, aCorner);
     vColor = iColor;
+    vHalf = (iRect.zw - iRect.xy) * 0.5;
+    vLocal = p - (iRect.xy + iRect.zw) * 0.5;
+    vShape = iShape;
     gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Shapes are signed distances in pixels, so their edges stay smooth at every size; a ring
+// keeps the band between the edge and the ring's width inside it.
 constexpr const char* kOverlayFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+    if (vShape.x < 0.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+        return;
+    }
+    vec2 extent = max(vHalf, vec2(0.5));
+    float d;
+    if (vShape.x < 1.5) {
+        float r = min(vShape.y, min(extent.x, extent.y));
+        vec2 q = abs(vLocal) - extent + r;
+        d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    } else if (vShape.x < 2.5) {
+        d = (length(vLocal / extent) - 1.0) * min(extent.x, extent.y);
+    } else {
+        vec2 u = vLocal / extent;
+        for (int i = 0; i < int(vShape.w + 0.5) % 4; ++i) u = vec2(-u.y, u.x);
+        float side = (2.0 * abs(u.x) - (1.0 - u.y)) / sqrt(5.0);
+        d = max(-1.0 - u.y, side) * min(extent.x, extent.y);
+    }
+    float alpha = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.z > 0.0) alpha *= clamp(0.5 + d + vShape.z, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }
 )";
 
@@ -149,6 +184,7 @@ struct OverlayInstance {
     glm::vec4 rect;
     glm::vec4 uv;
     glm::vec4 color;
+    glm::vec4 shape{0.0f};
 };
 
 // Makes room for `data`, growing geometrically, then replaces the buffer's contents;
@@ -230,6 +266,7 @@ struct GlRenderer::Impl {
     std::vector<ShadowInstance> shadowScratch;
     std::vector<OverlayInstance> overlayScratch;
     std::vector<GlyphQuad> glyphScratch;
+    std::vector<std::tuple<int, int, std::size_t>> overlayOrder;
 
     explicit Impl(Font f) : font(std::move(f)) {
         meshProgram = BuildGlProgram("mesh", kMeshVertex, kMeshFragment);
@@ -317,6 +354,7 @@ struct GlRenderer::Impl {
         FloatAttribute(1, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, rect), true);
         FloatAttribute(2, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, uv), true);
         FloatAttribute(3, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, color), true);
+        FloatAttribute(4, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, shape), true);
     }
 
     // Sorts the items into per-mesh instance lists. The static lists are rebuilt only when the
@@ -395,16 +433,127 @@ struct GlRenderer::Impl {
         ++stats.drawCalls;
     }
 
+    void AddRect(const engine::RectItem& rect) {
+        const glm::vec2 solid = font.SolidUv();
+        const float kind = rect.shape == engine::RectShape::Box ? (rect.radius > 0.0f || rect.outline > 0.0f ? 1.0f : 0.0f)
+                         : rect.shape == engine::RectShape::Ellipse ? 2.0f : 3.0f;
+        overlayScratch.push_back({glm::vec4(rect.min, rect.max), glm::vec4(solid, solid), rect.color,
+                                  glm::vec4(kind, rect.radius, rect.outline, static_cast<float>(rect.rotation))});
+    }
+
+    // Pieces of text between which a line may break: words, runs of spaces, line ends.
+    struct Piece {
+        std::string text;
+        glm::vec4 color;
+        float width;
+        bool space;
+        bool newline;
+    };
+
+    void AddText(const engine::TextItem& item) {
+        std::vector<engine::TextRun> runs;
+        if (item.markup) {
+            runs = engine::ParseColorMarkup(item.text, item.color);
+            for (engine::TextRun& run : runs)
+                if (run.color != item.color) run.color.a *= item.color.a;   // a fading text fades its colours too
+        } else {
+            runs.push_back({item.text, item.color});
+        }
+        std::vector<Piece> pieces;
+        for (const engine::TextRun& run : runs) {
+            std::size_t i = 0;
+            while (i < run.text.size()) {
+                const char c = run.text[i];
+                if (c == '\n') {
+                    pieces.push_back({"", run.color, 0.0f, false, true});
+                    ++i;
+                    continue;
+                }
+                const bool space = c == ' ';
+                std::size_t j = i;
+                while (j < run.text.size() && run.text[j] != '\n' && (run.text[j] == ' ') == space) ++j;
+                std::string part = run.text.substr(i, j - i);
+                const float w = font.MeasureWidth(part, item.size);
+                pieces.push_back({std::move(part), run.color, w, space, false});
+                i = j;
+            }
+        }
+        const bool boxed = item.boxMax.x > item.boxMin.x;
+        const float boxWidth = item.boxMax.x - item.boxMin.x;
+        // Lines as ranges of pieces, with their widths (trailing spaces not counted).
+        std::vector<std::pair<std::size_t, std::size_t>> lines;
+        std::vector<float> widths;
+        std::size_t start = 0;
+        float width = 0.0f, solid = 0.0f;
+        auto endLine = [&](std::size_t end) {
+            lines.emplace_back(start, end);
+            widths.push_back(solid);
+            width = solid = 0.0f;
+        };
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Piece& p = pieces[k];
+            if (p.newline) {
+                endLine(k);
+                start = k + 1;
+                continue;
+            }
+            if (item.wrap && boxed && !p.space && k > start && width + p.width > boxWidth) {
+                endLine(k);
+                start = k;
+            }
+            if (p.space && k == start && !lines.empty() && !pieces[k - 1].newline) {
+                start = k + 1;   // a wrapped line does not start with the space it broke at
+                continue;
+            }
+            width += p.width;
+            if (!p.space) solid = width;
+        }
+        endLine(pieces.size());
+
+        const float lineHeight = font.LineHeight(item.size), ascent = font.Ascent(item.size);
+        float baseline = item.position.y;
+        if (boxed) {
+            const float block = static_cast<float>(lines.size()) * lineHeight;
+            const float top = item.vertical == engine::TextAlign::End      ? item.boxMax.y
+                            : item.vertical == engine::TextAlign::Center ? (item.boxMin.y + item.boxMax.y + block) * 0.5f
+                                                                          : item.boxMin.y + block;
+            // The line box reaches above capitals by the accent room: centred text is lifted by
+            // half of it so that it looks centred.
+            baseline = top - ascent + (item.vertical == engine::TextAlign::Center ? 0.08f * item.size : 0.0f);
+        }
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            float x = item.position.x;
+            if (boxed) {
+                x = item.horizontal == engine::TextAlign::Start  ? item.boxMin.x
+                  : item.horizontal == engine::TextAlign::Center ? (item.boxMin.x + item.boxMax.x - widths[l]) * 0.5f
+                                                                  : item.boxMax.x - widths[l];
+            }
+            for (std::size_t k = lines[l].first; k < lines[l].second; ++k) {
+                const Piece& p = pieces[k];
+                if (!p.space) {
+                    glyphScratch.clear();
+                    font.Layout(p.text, {x, baseline}, item.size, glyphScratch);
+                    for (const GlyphQuad& glyph : glyphScratch)
+                        overlayScratch.push_back({glm::vec4(glyph.min, glyph.max), glm::vec4(glyph.uvMin, glyph.uvMax), p.color});
+                }
+                x += p.width;
+            }
+            baseline -= lineHeight;
+        }
+    }
+
     void DrawOverlay(const engine::RenderList& list, int width, int height) {
         overlayScratch.clear();
-        const glm::vec2 solid = font.SolidUv();
-        for (const engine::RectItem& rect : list.rects)
-            overlayScratch.push_back({glm::vec4(rect.min, rect.max), glm::vec4(solid, solid), rect.color});
-        for (const engine::TextItem& text : list.texts) {
-            glyphScratch.clear();
-            font.Layout(text.text, text.position, text.size, glyphScratch);
-            for (const GlyphQuad& glyph : glyphScratch)
-                overlayScratch.push_back({glm::vec4(glyph.min, glyph.max), glm::vec4(glyph.uvMin, glyph.uvMax), text.color});
+        // Rects and texts interleave by order, so a panel drawn over a label hides it.
+        overlayOrder.clear();
+        for (std::size_t i = 0; i < list.rects.size(); ++i) overlayOrder.push_back({list.rects[i].order, 0, i});
+        for (std::size_t i = 0; i < list.texts.size(); ++i) overlayOrder.push_back({list.texts[i].order, 1, i});
+        std::stable_sort(overlayOrder.begin(), overlayOrder.end(), [](const auto& a, const auto& b) {
+            return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+        });
+        for (const auto& [order, kind, index] : overlayOrder) {
+            if (kind == 0) AddRect(list.rects[index]);
+            else AddText(list.texts[index]);
         }
         stats.overlayQuads = overlayScratch.size();
         if (overlayScratch.empty()) return;
@@ -414,7 +563,6 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas.Id());
         glBindVertexArray(overlay.vao.Id());
-        // One draw in list order: rectangles first, texts over them.
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, overlay.count);
         ++stats.drawCalls;
     }

@@ -172,7 +172,8 @@ void Window::HandleKey(const SDL_KeyboardEvent& key, WindowEvents& listener) {
 
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(m_window);
-    if (m_vsyncWanted && !m_vsync) Pace();
+    if (m_vsyncWanted && !m_vsync) Pace(DisplayHertz());
+    else if (!m_vsyncWanted && m_targetFrameRate > 0) Pace(m_targetFrameRate);
     m_frames.Tick();
     if (m_frames.WindowSeconds() < m_reportInterval) return;
     const FrameStats stats = m_frames.TakeStats();  // taken even when silent, so samples never pile up
@@ -204,10 +205,13 @@ bool Window::SetVsync(bool on) {
     return accepted;
 }
 
-void Window::Pace() {
+int Window::DisplayHertz() const {
     SDL_DisplayMode mode{};
     const int index = SDL_GetWindowDisplayIndex(m_window);
-    const int hertz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+}
+
+void Window::Pace(int hertz) {
     const auto period = std::chrono::duration_cast<FrameTimer::Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
     const auto now = FrameTimer::Clock::now();
     // A frame that ran long starts a fresh schedule rather than rushing the next ones.

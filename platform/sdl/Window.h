@@ -72,6 +72,10 @@ public:
     // cannot paces frames to the display's refresh rate instead.
     bool SetVsync(bool on);
     bool Vsync() const { return m_vsync; }  // the driver syncs to the display
+    bool VsyncWanted() const { return m_vsyncWanted; }
+    // Frames a second to keep to while not synchronised (sleeping out the rest of each
+    // frame); 0 or less for as fast as possible.
+    void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
 
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
@@ -87,11 +91,13 @@ public:
 
 private:
     void HandleKey(const SDL_KeyboardEvent& key, WindowEvents& listener);
-    void Pace();
+    void Pace(int hertz);
+    int DisplayHertz() const;
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     bool m_vsyncWanted = false;
+    int m_targetFrameRate = 0;
     bool m_vsync = false;
     FrameTimer::Clock::time_point m_nextFrame{};  // when paced by sleeping
     bool m_quitRequested = false;

@@ -99,13 +99,13 @@ TEST_F(InputBridgeTest, TheDrawableSizeIsTheScreenSize) {
     EXPECT_EQ(touches().screenSize(), glm::ivec2(2560, 1440));
 }
 
-TEST_F(InputBridgeTest, EscapeSaysThereIsNoMenuOnceAndQuitsWhenPressedTwiceQuickly) {
+TEST_F(InputBridgeTest, EscapeWithNothingToGoBackToQuitsWhenPressedTwiceQuickly) {
     bridge.OnKeyDown(SDLK_ESCAPE, false);
     EXPECT_FALSE(bridge.QuitRequested());
     Step(90);   // 1.5 s: too slow for a double press
     bridge.OnKeyDown(SDLK_ESCAPE, false);
     EXPECT_FALSE(bridge.QuitRequested());
-    EXPECT_EQ(log.Count("Menu is not available yet"), 1);
+    EXPECT_EQ(log.Count("Press Escape again to quit"), 1);
     Step(30);
     bridge.OnKeyDown(SDLK_ESCAPE, true);   // held down: not a second press
     EXPECT_FALSE(bridge.QuitRequested());

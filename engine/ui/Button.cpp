@@ -1,0 +1,16 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+bool Button::Press() {
+    if (!IsInteractable()) return false;
+    m_onClick.Invoke();
+    NotifyClick();
+    return true;
+}
+
+void Button::OnPointerUp(glm::vec2, bool inside) {
+    if (inside) Press();
+}
+
+}  // namespace engine
