@@ -5,6 +5,7 @@
 #include "game/audio/AudioGameTypes.h"
 #include "game/enemies/MovingEnemy.h"
 #include "game/grid/GridTypes.h"
+#include "game/level/LevelTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/variables/FloatVariable.h"
 #include "game/variables/IntVariable.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
     RegisterGridTypes();
     RegisterAudioGameTypes();
     RegisterPlayerTypes();
+    RegisterLevelTypes();
     engine::RegisterAsset<FloatVariable>("FloatVariable");
     engine::RegisterAsset<IntVariable>("IntVariable");
     engine::RegisterComponent<MovingEnemy>("MovingEnemy");

@@ -120,3 +120,7 @@ void AudioManager::PlayMusic(const engine::AudioClipPtr& anAudioClip, engine::Ga
     if (!anAudioClip || nameOf(nextAudio.clip()) != anAudioClip->name())
         engine::Log::Warning("Music clip not initialized correctly");
 }
+
+void PlayGameEffect(AudioTag anAudioTag, engine::Transform& aSpawnTransform, float aVolume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(anAudioTag, &aSpawnTransform, aVolume);
+}

@@ -72,3 +72,7 @@ private:
     int m_maxEffectObjects = 20;
     std::mt19937 m_random;   // default-seeded: a headless run sounds the same every time
 };
+
+// PlayEffect on the game's sound library, when there is one: what every level object and the
+// hero call to make a sound at their own place.
+void PlayGameEffect(AudioTag anAudioTag, engine::Transform& aSpawnTransform, float aVolume);

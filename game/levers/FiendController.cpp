@@ -1,10 +1,44 @@
 #include "game/levers/FiendController.h"
 
+#include "engine/time/Time.h"
+#include "game/audio/AudioManager.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/player/PlayerController.h"
+
+#include <glm/geometric.hpp>
 
 void FiendController::SendToLever(Lever_Manager* aLeverToGoTo, PlayerController* aSender) {
     isStationary = false;
     m_LeverToGoTo = aLeverToGoTo;
     m_Sender = aSender;
+    if (aLeverToGoTo) transform().LookAt(aLeverToGoTo->transform());
+    PlayGameEffect(AudioTag::SummonFiend, transform(), 0.8f);
+}
+
+void FiendController::FixedUpdate() {
+    if (isStationary) return;
+    if (!m_LeverToGoTo) {   // the lever went away under it
+        ReturnHome();
+        return;
+    }
+    const float step = m_MoveSpeed * engine::Time::fixedDeltaTime();
+    const glm::vec3 here = transform().position();
+    const glm::vec3 there = m_LeverToGoTo->transform().position();
+    if (glm::distance(here, there) <= step) {
+        Arrive();
+        return;
+    }
+    transform().SetPosition(here + glm::normalize(there - here) * step);
+}
+
+void FiendController::Arrive() {
+    if (m_LeverToGoTo) m_LeverToGoTo->Activate();
+    if (m_Sender) m_Sender->RecalculateInRangeLevers();
+    ReturnHome();
+}
+
+void FiendController::ReturnHome() {
+    isStationary = true;
+    transform().SetLocalPosition(glm::vec3(0.0f));
+    if (!m_IsAvailable) gameObject().SetActive(false);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The fiend companion, a child of the hero. What the hero needs of it: being sent to a lever
-// and told whether charges remain. The flight itself comes with the levers.
+// The fiend companion, a child of the hero. Sent to a lever, it turns to it, calls out and
+// flies straight there in fixed steps; on arrival it pulls the lever, has the hero's lever
+// reach searched again and snaps back to its place on the hero, hiding itself when no charge
+// is left. The flight is no turn: the hero can act meanwhile. A new sending mid-flight
+// replaces the lever.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -11,8 +14,12 @@ class FiendController : public engine::Component {
 public:
     void SendToLever(Lever_Manager* aLeverToGoTo, PlayerController* aSender);
     void SetAvailable(bool aIsAvailable) { m_IsAvailable = aIsAvailable; }
+    void Arrive();
+
     bool IsAvailable() const { return m_IsAvailable; }
+    bool IsStationary() const { return isStationary; }
     Lever_Manager* LeverToGoTo() const { return m_LeverToGoTo.get(); }
+    float MoveSpeed() const { return m_MoveSpeed; }
 
     template <class F>
     void Fields(F& f) {
@@ -20,6 +27,12 @@ public:
     }
 
 protected:
+    void FixedUpdate() override;
+
+private:
+    // Back at its place on the hero; hidden when no charge is left.
+    void ReturnHome();
+
     engine::Ref<Lever_Manager> m_LeverToGoTo;
     engine::Ref<PlayerController> m_Sender;
     float m_MoveSpeed = 0;

@@ -1,10 +1,30 @@
 #include "game/levers/Lever_Manager.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/audio/AudioManager.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+#include "game/grid/Tile.h"
+#include "game/level/MovingPlatform.h"
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
+
+using namespace Quenvale::Events;
+
+const std::int32_t Lever_Manager::On = engine::Animator::StringToHash("on");
+
 void Lever_Manager::Start() {
+    FindPlayer();
+    FindTile();
+    m_leverTurned = false;
+}
+
+void Lever_Manager::FindPlayer() {
     engine::GameObject* player = engine::FindWithTag("Player");
     if (!player) {
         engine::Log::Error("Did not find a player");
@@ -13,10 +33,54 @@ void Lever_Manager::Start() {
     m_PlayerController = player->GetComponent<PlayerController>();
 }
 
+void Lever_Manager::FindTile() {
+    auto hit = engine::Physics::Raycast(transform().position(), {0, -1, 0}, engine::Physics::Infinity,
+                                        engine::LayerMask::GetMask("Tiles"));
+    if (!hit) {
+        engine::Log::Error("Lever did not find anything under itself");
+        return;
+    }
+    m_HostTile = hit->collider->GetComponent<Tile>();
+    if (!m_HostTile) engine::Log::Error("Lever did not find a tile under itself");
+}
+
+bool Lever_Manager::HeroOnTile() const {
+    if (!m_HostTile) return false;
+    const auto& objects = m_HostTile->GetObjectsOnTile();
+    return std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o && o->CompareTag("Player"); });
+}
+
 bool Lever_Manager::turnLever() {
-    if (canSendDevilCompanionTo && m_PlayerController) {
-        m_PlayerController->SendDevilCompanionTo(this);
+    if (HeroOnTile()) {
+        Activate();
+        return true;
+    }
+    if (canSendDevilCompanionTo) {
+        if (m_PlayerController) m_PlayerController->SendDevilCompanionTo(this);
         return true;
     }
     return false;
+}
+
+void Lever_Manager::Activate() {
+    if (m_transitioning) return;
+    m_transitioning = true;
+    Switch();
+}
+
+engine::Task Lever_Manager::Switch() {
+    EventDispatcher::Dispatch(BeginTurnEvent(nullptr));
+    PlayGameEffect(AudioTag::LeverPull, transform(), 1.0f);
+    m_leverTurned = !m_leverTurned;
+    if (m_animator) m_animator->SetBool(On, m_leverTurned);
+    if (HeroOnTile() && m_PlayerController) m_PlayerController->TurnLever(m_leverTurned, &gameObject());
+
+    const engine::Ref<Lever_Manager> self(this);
+    co_await engine::RealSeconds{0.5f};
+    // Destroyed meanwhile (its scene unloaded): the turn controller it would answer is gone too.
+    if (!self) co_return;
+    for (const auto& platform : m_movingPlatforms)
+        if (platform) platform->Move();
+    m_transitioning = false;
+    EventDispatcher::Dispatch(EndTurnEvent(nullptr));
 }

@@ -1,5 +1,6 @@
 #include "game/player/PlayerTypes.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/bow/BowOfArtemisController.h"
@@ -9,6 +10,7 @@
 #include "game/camera/PlayerCameraTargetLocation.h"
 #include "game/input/InputManager.h"
 #include "game/input/PointerHandler.h"
+#include "game/level/MovingPlatform.h"
 #include "game/levers/FiendController.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/narrative/HeadsUpDisplay.h"

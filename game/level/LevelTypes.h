@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the level objects' component types.
+void RegisterLevelTypes();
