@@ -126,26 +126,28 @@ TEST_F(InputManagerTest, APointerHandlerLogsPressesAndReleases) {
 
 TEST_F(InputManagerTest, ALeverThatAcceptsEndsTheTapBeforeATargetBehindIt) {
     std::vector<std::string> journal;
-    const glm::vec2 at = ScreenCentre();
+    // Over a cell without a tile, so the lever has no tile of its own to be pulled on by hand.
+    const glm::vec2 at = ScreenCentre() + glm::vec2(250, 250);
     AddTappable("sign", at, 3.0f, engine::Layers::Interactables).AddComponent<Sign>().journal = &journal;
     auto& lever = AddTappable("lever", at, 4.0f, engine::Layers::Interactables).AddComponent<Lever_Manager>();
     engine::GameObject& demon = AddTappable("demon", at, 5.0f, engine::Layers::Enemies);
     demon.AddComponent<TestDemon>();
     auto& target = demon.AddComponent<BowTarget>();
     Step();   // lever and target find the hero before their first frame
+    ASSERT_EQ(lever.HostTile(), nullptr);
     player->SetCompanionChargesLeft(2);
     inventory->CollectArrow();
     lever.canSendDevilCompanionTo = true;
     target.SetCanShoot(true);
 
-    Drag({0, 0});
+    Drag(at, {0, 0});
     EXPECT_EQ(journal, std::vector<std::string>{"sign"});
     EXPECT_EQ(player->CompanionChargesLeft(), 1) << "the lever sent the fiend";
     EXPECT_EQ(inventory->GetNumberOfArrows(), 1) << "no shot at the target behind the lever";
 
     // An unmarked lever declines, and the tap goes on to the marked target behind it.
     lever.canSendDevilCompanionTo = false;
-    Drag({0, 0});
+    Drag(at, {0, 0});
     EXPECT_EQ(player->CompanionChargesLeft(), 1);
     EXPECT_EQ(inventory->GetNumberOfArrows(), 0);
     EXPECT_EQ(input->InputBlockingCount(), 1) << "the shot blocks input";
