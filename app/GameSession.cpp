@@ -9,6 +9,8 @@
 #include "game/player/TurnController.h"
 #include "game/GameInit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace app {

@@ -10,6 +10,8 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInventory.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace app {

@@ -12,6 +12,7 @@
 #include "game/audio/AudioManager.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <fmt/format.h>
 #include <glm/gtx/easing.hpp>
 
 #include <stdexcept>

@@ -7,7 +7,9 @@
 // fromCurrent the value at time 0 is whatever the target holds when the state is entered, so
 // a track with one key {time 1, value [0,0,0]} eases a child from an offset set by code back
 // to rest. Rotation keys are Euler degrees (z, then x, then y); rotations are slerped.
-#include "engine/content/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -2,7 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachineBehaviour.h"
-#include "engine/content/Resources.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <map>
@@ -29,13 +30,6 @@ bool ModeFits(Mode mode, Type type) {
     return false;
 }
 
-template <class E>
-std::string_view NameOf(E value) {
-    for (const auto& [v, name] : EnumNames<E>::values)
-        if (v == value) return name;
-    return {};
-}
-
 }  // namespace
 
 int CompiledController::FindParameter(int hash) const {
@@ -59,7 +53,7 @@ std::shared_ptr<const CompiledController> AnimatorController::Compile() const {
             Fail(place, parameters[static_cast<std::size_t>(other)].name == p.name
                             ? fmt::format("a second parameter named '{}'", p.name)
                             : fmt::format("'{}' hashes like '{}'", p.name, parameters[static_cast<std::size_t>(other)].name));
-        if (NameOf(p.type).empty()) Fail(place, "unknown parameter type");
+        if (EnumName(p.type).empty()) Fail(place, "unknown parameter type");
         out->parameterHashes.push_back(hash);
     }
 
@@ -121,8 +115,8 @@ std::shared_ptr<const CompiledController> AnimatorController::Compile() const {
                     Fail(cplace, fmt::format("no parameter '{}'", c.parameter));
                 Type type = parameters[static_cast<std::size_t>(p)].type;
                 if (!ModeFits(c.mode, type))
-                    Fail(cplace, fmt::format("mode '{}' does not fit the {} parameter '{}'", NameOf(c.mode),
-                                             NameOf(type), c.parameter));
+                    Fail(cplace, fmt::format("mode '{}' does not fit the {} parameter '{}'", EnumName(c.mode),
+                                             EnumName(type), c.parameter));
                 ct.conditions.push_back({c.mode, p, c.threshold});
             }
             return ct;
@@ -140,14 +134,6 @@ std::shared_ptr<const CompiledController> AnimatorController::Compile() const {
     return out;
 }
 
-void AnimatorController::OnLoaded() {
-    try {
-        Compile();
-    } catch (const AnimatorControllerError& e) {
-        std::string file;
-        if (auto* e2 = Engine::TryCurrent(); e2 && e2->FindService<Resources>()) file = e2->FindService<Resources>()->PathOf(*this);
-        throw ContentError(file.empty() ? e.what() : file + ": " + e.what());
-    }
-}
+void AnimatorController::OnLoaded() { Compile(); }
 
 }  // namespace engine

@@ -21,8 +21,8 @@
 // first that holds wins and consumes the triggers its conditions name. duration is in
 // seconds of animator time; offset is the normalised time the destination starts at.
 #include "engine/anim/AnimationClip.h"
-#include "engine/content/Fields.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 
 #include <memory>
 #include <stdexcept>
@@ -193,7 +193,8 @@ public:
 
     // Checks the data and builds what an animator runs; throws AnimatorControllerError.
     std::shared_ptr<const CompiledController> Compile() const;
-    // Loaded as a data asset: a controller that cannot run fails the load, naming the file.
+    // Loaded as a data asset: a controller that cannot run throws AnimatorControllerError,
+    // which fails the load (the loader names the file).
     void OnLoaded();
     std::string ToString() const override { return name.empty() ? "AnimatorController" : name; }
 };

@@ -2,7 +2,7 @@
 // A positional sound source: plays its clip at its object's position, at its volume (kept
 // within 0..1) times the gain of its mixer group. A disabled source is silent; with
 // playOnAwake it starts again each time it is enabled.
-#include "engine/audio/AudioContent.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"

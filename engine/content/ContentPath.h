@@ -4,7 +4,7 @@
 // a path that would leave the folder (absolute, "..", or a symlink pointing outside) is refused.
 #include "engine/core/Errors.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "engine/content/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioContent.h"
+#include "engine/content/AudioContent.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -1,10 +1,6 @@
 #pragma once
-// The field visitor protocol. A component or data asset declares its authored fields once,
-//
-//   template <class F> void Fields(F& f) { f("m_SwipeThreshold", m_SwipeThreshold); f("m_Tiles", m_Tiles); }
-//
-// and that one declaration reads it from a content file, writes it out for printing, and
-// copies it when a template or live object is instantiated.
+// Reads and writes the fields a type declares (engine/core/Reflect.h) as JSON: the loader's
+// side of the field protocol, for the files that read or write content.
 //
 // Field types and their JSON form:
 //   bool, integers, float, double, std::string     true / 3 / 0.5 / "text"
@@ -18,18 +14,20 @@
 //                                                   the same file), "assets/x.json" (a data
 //                                                   asset) or "templates/x.json" (a template's
 //                                                   root), null for none
+//   engine::AudioClipPtr, Ref<AudioMixerGroup>      see AudioContent.h
 // A Ref<T> to something that is not a T resolves to the first component of the named object
 // that is a T, so Ref<IMovable> names an object and finds what implements the interface.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/content/ContentPath.h"
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+#include "engine/content/RefTarget.h"
+#include "engine/core/Reflect.h"
 #include "engine/physics/Layers.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include <concepts>
 #include <cstdint>
@@ -73,23 +71,13 @@ public:
     virtual Json NameReference(const Object& target) = 0;
 };
 
-// Names for an enum's values in content files (integers are read too):
-//   template <> struct engine::EnumNames<InputDirections> {
-//       static constexpr std::pair<InputDirections, std::string_view> values[] = {
-//           {InputDirections::East, "East"}, {InputDirections::North, "North"}, ...};
-//   };
-template <class E>
-struct EnumNames {};
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
-
 // A type with a content form of its own (a clip described by synthesis parameters, say):
 //   template <> struct engine::FieldCodec<T> {
 //       static void Read(const Json& j, T& out, ReadContext& ctx);
 //       static Json Write(const T& value, WriteContext& ctx);
 //   };
-// The specialisation must be visible wherever a field of that type is visited.
+// The specialisation must be visible wherever a field of that type is visited (a visit that
+// saw none would read the type another way), so the engine's own are declared below.
 template <class T>
 struct FieldCodec;
 
@@ -97,6 +85,19 @@ template <class T>
 concept HasFieldCodec = requires(const Json& j, T& out, const T& value, ReadContext& r, WriteContext& w) {
     FieldCodec<T>::Read(j, out, r);
     { FieldCodec<T>::Write(value, w) } -> std::convertible_to<Json>;
+};
+
+// Clips and mixer groups, written as AudioContent.h describes (defined in AudioContent.cpp).
+template <>
+struct FieldCodec<AudioClipPtr> {
+    static void Read(const Json& j, AudioClipPtr& out, ReadContext& ctx);
+    static Json Write(const AudioClipPtr& clip, WriteContext& ctx);
+};
+
+template <>
+struct FieldCodec<Ref<AudioMixerGroup>> {
+    static void Read(const Json& j, Ref<AudioMixerGroup>& out, ReadContext& ctx);
+    static Json Write(const Ref<AudioMixerGroup>& group, WriteContext& ctx);
 };
 
 template <class T> void ReadValue(const Json& j, T& out, ReadContext& ctx);
@@ -168,26 +169,6 @@ Json WriteFields(const T& value, WriteContext& ctx);
 
 // "a string", "an array"...: what a JSON value is, for "expected X, got Y".
 std::string DescribeJson(const Json& j);
-
-// What a reference to o means for a Ref<T>: o itself, its game object or transform, or the
-// first component on o's object that is a T.
-template <class T>
-T* RefTarget(Object* o) {
-    if (!o) return nullptr;
-    GameObject* go = dynamic_cast<GameObject*>(o);
-    if (!go) {
-        if (auto* c = dynamic_cast<Component*>(o)) go = &c->gameObject();
-        else if (auto* t = dynamic_cast<Transform*>(o)) go = &t->gameObject();
-    }
-    if constexpr (std::is_same_v<T, GameObject>) {
-        return go;
-    } else if constexpr (std::is_same_v<T, Transform>) {
-        return go ? &go->transform() : nullptr;
-    } else {
-        if (auto* t = dynamic_cast<T*>(o)) return t;
-        return go && o == go ? go->GetComponent<T>() : nullptr;
-    }
-}
 
 namespace fields_detail {
 

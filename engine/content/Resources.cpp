@@ -86,7 +86,13 @@ Object& Resources::LoadAsset(const std::string& path, const Json& doc, Entry& en
         AssetContext ctx(Place{.file = path, .asset = type->name}, *this);
         type->read(*entry.asset, doc["fields"], ctx);
     }
-    if (type->loaded) type->loaded(*entry.asset);
+    if (type->loaded) {
+        try {
+            type->loaded(*entry.asset);
+        } catch (const std::runtime_error& e) {   // what the asset found wrong with itself
+            throw ContentError(fmt::format("{}: {}", path, e.what()));
+        }
+    }
     return *entry.asset;
 }
 

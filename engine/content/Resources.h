@@ -8,7 +8,8 @@
 //
 // A data asset file:   {"type": "IntVariable", "fields": {"DefaultValue": 3}}
 // A template file:     {"objects": [...]}, one object tree (see SceneFile.h)
-#include "engine/content/Fields.h"
+#include "engine/content/ContentPath.h"
+#include "engine/content/RefTarget.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace engine {
+
+class ReadContext;
 
 class Resources : public Service {
 public:

@@ -27,7 +27,8 @@ struct AssetType {
     std::unique_ptr<Object> (*create)() = nullptr;
     void (*read)(Object&, const Json& fields, ReadContext&) = nullptr;
     Json (*write)(const Object&, WriteContext&) = nullptr;
-    // Called once its fields are read (T::OnLoaded, or T::OnEnable as a data asset spells it).
+    // Called once its fields are read (T::OnLoaded, or T::OnEnable as a data asset spells it);
+    // a std::runtime_error it throws fails the load.
     void (*loaded)(Object&) = nullptr;
 };
 

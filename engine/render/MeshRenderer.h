@@ -5,9 +5,9 @@
 // The material set in the file is shared (an asset) and is never altered through the
 // renderer: material() hands out the renderer's own copy, made from the shared one on first
 // access; sharedMaterial() is the original.
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderList.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The variants of one effect: the audio manager plays one of these clips, picked at random,
 // whenever the tag is asked for.
-#include "engine/audio/AudioContent.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "game/audio/AudioTag.h"
 

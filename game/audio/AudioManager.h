@@ -3,7 +3,7 @@
 // with that tag gives a random clip, played at a slightly varied pitch and volume from a
 // pooled source at the given place. Music plays on two sources used in turn, so that a new
 // piece can fade in while the old one fades out.
-#include "engine/audio/AudioContent.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"

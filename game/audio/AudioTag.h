@@ -1,6 +1,6 @@
 #pragma once
 // Every sound effect the game asks for, by name. Content files name the tags as text.
-#include "engine/content/Fields.h"
+#include "engine/core/Reflect.h"
 
 #include <cstdint>
 #include <string_view>

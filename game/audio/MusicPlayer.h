@@ -1,7 +1,7 @@
 #pragma once
 // Starts its scene's music on the first frame. Naming the piece already playing (a restarted
 // level) lets the music run on without a break.
-#include "engine/audio/AudioContent.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
 class MusicPlayer : public engine::Component {

@@ -1,6 +1,6 @@
 #include "game/audio/SoundExport.h"
 
-#include "engine/audio/AudioContent.h"
+#include "engine/content/AudioContent.h"
 #include "engine/audio/Wav.h"
 #include "engine/content/ContentPath.h"
 #include "game/audio/AudioManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Content files name grid directions and orientations by their enumerator names.
-#include "engine/content/Fields.h"
+#include "engine/core/Reflect.h"
 #include "game/grid/InputDirections.h"
 
 #include <string_view>

@@ -22,6 +22,8 @@
 #include "engine/core/Scene.h"
 #include "game/grid/LevelGrid.h"
 
+#include <nlohmann/json.hpp>   // a built level carries its scene document
+
 #include <string>
 #include <string_view>
 #include <vector>

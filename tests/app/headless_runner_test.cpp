@@ -3,6 +3,7 @@
 #include "engine/content/ContentPath.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

@@ -297,7 +297,7 @@ TEST(AnimatorControllerContent, AWrongKindNamesTheFieldAndTheChoices) {
 
 TEST(AnimatorControllerContent, ALoadedControllerThatCannotRunFailsItsLoad) {
     AnimatorController c;
-    EXPECT_THROW(c.OnLoaded(), ContentError);
+    EXPECT_THROW(c.OnLoaded(), AnimatorControllerError);
 }
 
 

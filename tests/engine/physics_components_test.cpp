@@ -12,6 +12,7 @@
 #include "engine/physics/SphereCollider.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using ::testing::Contains;

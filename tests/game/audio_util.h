@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/content/Fields.h"
 #include "engine/content/Resources.h"
 
 #include <map>

@@ -4,6 +4,7 @@
 #include "game/grid/LevelSource.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

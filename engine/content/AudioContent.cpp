@@ -1,4 +1,4 @@
-#include "engine/audio/AudioContent.h"
+#include "engine/content/AudioContent.h"
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -8,11 +8,33 @@
 #include "engine/content/TypeRegistry.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 namespace {
+
+// Clips are rendered once per engine: the same description or file always gives the same clip.
+class AudioClipCache : public Service {
+public:
+    explicit AudioClipCache(Engine&) {}
+
+    // Throw ContentError naming the file (or where) and the place in the description.
+    AudioClipPtr FromFile(std::string_view contentPath);
+    AudioClipPtr FromDescription(const Json& description, const std::string& where);
+    // What a clip is written back as: its file's path, its description, or null for a clip
+    // that did not come from content.
+    Json ContentForm(const AudioClip* clip) const;
+
+private:
+    std::map<std::string, AudioClipPtr, std::less<>> m_byFile;
+    std::map<std::string, AudioClipPtr, std::less<>> m_byDescription;   // by the description's text
+    std::unordered_map<const AudioClip*, Json> m_forms;
+};
 
 AudioClipPtr Synthesize(const Json& description, const std::string& where) {
     try {
