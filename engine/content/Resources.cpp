@@ -90,7 +90,7 @@ Object& Resources::LoadAsset(const std::string& path, const Json& doc, Entry& en
         try {
             type->loaded(*entry.asset);
         } catch (const std::runtime_error& e) {   // what the asset found wrong with itself
-            throw ContentError(fmt::format("{}: {}", path, e.what()));
+            throw ContentError(Error{.file = path, .reason = e.what()});
         }
     }
     return *entry.asset;
