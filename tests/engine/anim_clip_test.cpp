@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -307,13 +309,20 @@ protected:
     AnimContentTest() {
         RegisterEngineTypes();
         std::filesystem::create_directories(root / "assets" / "anim");
+        if (const char* old = std::getenv("QUENVALE_CONTENT_DIR")) previousRoot = old;
         setenv("QUENVALE_CONTENT_DIR", root.c_str(), 1);
     }
-    ~AnimContentTest() override { std::filesystem::remove_all(root); }
+    ~AnimContentTest() override {
+        // The suite runs in one process: the next test finds the content folder it was given.
+        if (previousRoot) setenv("QUENVALE_CONTENT_DIR", previousRoot->c_str(), 1);
+        else unsetenv("QUENVALE_CONTENT_DIR");
+        std::filesystem::remove_all(root);
+    }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(root / "assets" / "anim" / name) << text;
     }
     std::filesystem::path root = std::filesystem::temp_directory_path() / fmt::format("anim_content_{}", getpid());
+    std::optional<std::string> previousRoot;
 };
 
 TEST_F(AnimContentTest, AControllerAssetLoadsByPathAndABrokenOneNamesItsFile) {
