@@ -33,18 +33,6 @@ std::string_view MethodName() {
 }
 
 template <class C>
-std::shared_ptr<ObjectHandle> LifeOf(C* receiver) {
-    if constexpr (std::is_base_of_v<Object, C>) {
-        return receiver ? receiver->Handle() : nullptr;
-    } else if constexpr (std::is_polymorphic_v<C>) {
-        auto* object = dynamic_cast<const Object*>(receiver);
-        return object ? object->Handle() : nullptr;
-    } else {
-        return nullptr;
-    }
-}
-
-template <class C>
 std::string DescribeReceiver(const void* receiver) {
     if constexpr (std::is_base_of_v<Object, C>) {
         return DescribeObject(static_cast<const C*>(receiver));
@@ -78,7 +66,7 @@ public:
         d.m_identity = &detail::MethodTag<Method>::id;
         d.m_name = detail::MethodName<Method>();
         d.m_describe = &detail::DescribeReceiver<C>;
-        d.m_life = detail::LifeOf(receiver);
+        d.m_life = IdOf(receiver);
         return d;
     }
 
@@ -126,7 +114,7 @@ public:
         return m_describe && IsReceiverAlive() ? m_describe(m_receiver) : std::string{};
     }
     // False once an engine object that the delegate is bound to has been destroyed.
-    bool IsReceiverAlive() const { return !m_life || m_life->object != nullptr; }
+    bool IsReceiverAlive() const { return !m_life.IsSet() || m_life.Alive(); }
 
 private:
     using Thunk = R (*)(void*, Args...);
@@ -136,7 +124,7 @@ private:
     std::string_view m_name;
     std::string (*m_describe)(const void*) = nullptr;
     std::shared_ptr<void> m_holder;
-    std::shared_ptr<ObjectHandle> m_life;
+    ObjectId m_life;
 };
 
 }  // namespace engine

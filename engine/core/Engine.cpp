@@ -289,7 +289,7 @@ void Engine::Destroy(Object* target, float delay) {
             for (auto* o : subtree) o->m_destroying = true;
         }
     }
-    m_pendingDestroys.push_back(PendingDestroy{target->Handle(), m_time.time + std::max(0.0f, delay)});
+    m_pendingDestroys.push_back(PendingDestroy{target->Id(), m_time.time + std::max(0.0f, delay)});
 }
 
 void Engine::ProcessDestroys() {
@@ -301,7 +301,7 @@ void Engine::ProcessDestroys() {
         m_pendingDestroys.erase(split, m_pendingDestroys.end());
         if (due.empty()) return;
         for (auto& d : due) {
-            Object* target = d.target->object;
+            Object* target = d.target.Get();
             if (!target) continue;
             if (auto* go = dynamic_cast<GameObject*>(target))
                 DestroyNow(*go);
@@ -320,27 +320,27 @@ void Engine::DestroyNow(Component& component) {
 void Engine::DestroyNow(GameObject& object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
-    std::vector<std::shared_ptr<ObjectHandle>> handles;
+    std::vector<ObjectId> ids;
     for (auto* o : subtree) {
         o->m_destroying = true;
-        handles.push_back(o->Handle());
+        ids.push_back(o->Id());
     }
     // OnDisable for the whole subtree, then OnDestroy; a callback may destroy more.
-    for (auto& h : handles) {
-        auto* o = static_cast<GameObject*>(h->object);
+    for (ObjectId id : ids) {
+        auto* o = static_cast<GameObject*>(id.Get());
         if (!o) continue;
         for (std::size_t i = 0; i < o->m_components.size(); ++i)
             if (o->m_components[i]->m_enabledCalled) Lifecycle::Disable(*o->m_components[i]);
     }
-    for (auto& h : handles) {
-        auto* o = static_cast<GameObject*>(h->object);
+    for (ObjectId id : ids) {
+        auto* o = static_cast<GameObject*>(id.Get());
         if (!o) continue;
         for (std::size_t i = 0; i < o->m_components.size(); ++i)
             if (!o->m_components[i]->m_destroyed) Lifecycle::Destroy(*o->m_components[i]);
     }
     // Free leaves first so no transform points at a freed parent.
-    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
-        auto* o = static_cast<GameObject*>((*it)->object);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        auto* o = static_cast<GameObject*>(it->Get());
         if (!o) continue;
         Transform& t = o->transform();
         if (t.m_parent) {
@@ -357,7 +357,7 @@ void Engine::DestroyNow(GameObject& object) {
 
 void Engine::DestroySceneObjects(Scene& scene) {
     for (auto* root : scene.GetRootGameObjects())
-        if (root->Handle()->object) DestroyNow(*root);
+        if (root->Id().Alive()) DestroyNow(*root);
     // Anything made by a callback during the teardown goes too, without callbacks.
     while (!scene.m_objects.empty()) {
         auto roots = scene.GetRootGameObjects();

@@ -142,7 +142,7 @@ private:
     void DestroySceneObjects(Scene& scene);
 
     struct PendingDestroy {
-        std::shared_ptr<ObjectHandle> target;
+        ObjectId target;
         double due;
     };
     struct PendingLoad {

@@ -1,17 +1,18 @@
 #include "engine/core/Object.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
 namespace engine {
 namespace {
-std::atomic<std::uint64_t> g_nextId{1};
+std::atomic<std::uint64_t> g_nextInstanceId{1};
 }
 
-Object::Object() : m_handle(std::make_shared<ObjectHandle>(ObjectHandle{this})), m_id(g_nextId++) {}
+Object::Object() : m_id(ObjectTable::Add(*this)), m_instanceId(g_nextInstanceId++) {}
 
-Object::~Object() { m_handle->object = nullptr; }
+Object::~Object() { ObjectTable::Remove(m_id); }
 
 std::string ShortTypeName(const std::type_info& type) {
     int status = 0;
