@@ -9,6 +9,16 @@
 #include <optional>
 
 namespace app {
+namespace {
+// The state line is the trace's last: what the teardown does (every demon's disabling ends
+// a turn) is not part of the run.
+void FinishTrace(std::optional<Trace>& trace, engine::Engine& engine) {
+    if (!trace) return;
+    trace->WriteState(engine);
+    trace.reset();
+}
+}  // namespace
+
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<Trace> trace;
     if (options.trace) {
@@ -35,14 +45,14 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     for (;;) {
         ScriptPlayer::State state = player.Frame(session);
         if (state == ScriptPlayer::State::Failed) {
-            if (trace) trace->WriteState(engine);
+            FinishTrace(trace, engine);
             err << "quenvale: " << player.Error() << '\n';
             return 1;
         }
         if (state != ScriptPlayer::State::Running) break;
         engine.Step();
     }
-    if (trace) trace->WriteState(engine);
+    FinishTrace(trace, engine);
     return 0;
 }
 

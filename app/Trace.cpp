@@ -2,6 +2,8 @@
 
 #include "engine/core/Find.h"
 #include "engine/time/Time.h"
+#include "game/enemies/MovingEnemy.h"
+#include "game/enemies/SoulEnemy.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/DirectionNames.h"
@@ -26,7 +28,37 @@ std::string EnumName(E value) {
         if (v == value) return std::string(name);
     return std::to_string(static_cast<long long>(value));
 }
+engine::Json TileOf(const GridEntity* grid) {
+    const engine::GameObject* tile = grid ? grid->CurrentTileObject() : nullptr;
+    if (!tile) return nullptr;
+    glm::vec3 p = tile->transform().position();
+    return {std::lround(p.x), std::lround(p.y), std::lround(p.z)};
+}
+
+engine::Json EnemyState(const char* kind, const engine::Component& enemy, const GridEntity* grid, bool alive,
+                        bool following, std::size_t queue) {
+    return {{"kind", kind},
+            {"name", enemy.name()},
+            {"tile", TileOf(grid)},
+            {"orientation", grid ? engine::Json(EnumName(grid->CurrentOrientation())) : engine::Json()},
+            {"alive", alive},
+            {"following", following},
+            {"queue", queue}};
+}
 }  // namespace
+
+engine::Json EnemyStates(engine::Engine& engine) {
+    engine::Json list = engine::Json::array();
+    for (auto* go : engine.AllObjects()) {
+        if (go->IsBeingDestroyed()) continue;
+        if (auto* demon = go->GetComponent<MovingEnemy>())
+            list.push_back(EnemyState("demon", *demon, demon->Grid(), demon->IsAlive(), demon->IsFollowingPlayer(),
+                                      demon->MoveQueue().size()));
+        if (auto* soul = go->GetComponent<SoulEnemy>())
+            list.push_back(EnemyState("soul", *soul, soul->GetComponent<GridEntity>(), soul->IsAlive(), false, 0));
+    }
+    return list;
+}
 
 engine::Json EventFields(const IEvent& event) {
     engine::Json f = engine::Json::object();
@@ -56,16 +88,12 @@ engine::Json GameState(engine::Engine& engine) {
     engine::GameObject* hero = engine::FindWithTag("Player");
     if (!hero) {
         state["hero"] = nullptr;
+        state["enemies"] = EnemyStates(engine);
         return state;
     }
     engine::Json h = engine::Json::object();
     if (auto* grid = hero->GetComponent<GridEntity>()) {
-        if (auto* tile = grid->CurrentTileObject()) {
-            glm::vec3 p = tile->transform().position();
-            h["tile"] = {std::lround(p.x), std::lround(p.y), std::lround(p.z)};
-        } else {
-            h["tile"] = nullptr;
-        }
+        h["tile"] = TileOf(grid);
         h["orientation"] = EnumName(grid->CurrentOrientation());
     }
     if (auto* player = hero->GetComponent<PlayerController>()) {
@@ -75,6 +103,7 @@ engine::Json GameState(engine::Engine& engine) {
     }
     if (auto* inventory = hero->GetComponent<PlayerInventory>()) h["arrows"] = inventory->GetNumberOfArrows();
     state["hero"] = h;
+    state["enemies"] = EnemyStates(engine);
     return state;
 }
 

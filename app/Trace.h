@@ -34,7 +34,12 @@ private:
 
 // The fields of a game event record, by name, for the trace.
 engine::Json EventFields(const Quenvale::Events::IEvent& event);
-// The hero's state: tile, orientation, alive, arrows, charges, and the active build index.
+// The hero's state: tile, orientation, alive, arrows, charges, and the active build index;
+// then every enemy still in the scene (see EnemyStates).
 engine::Json GameState(engine::Engine& engine);
+// Each demon and soul enemy in scene order: kind, name, tile, orientation, alive, following
+// and the length of its trail queue (a soul never follows). A killed enemy reads alive false
+// until its object is gone (1 s for a demon, 2 s for a soul), and is not listed after that.
+engine::Json EnemyStates(engine::Engine& engine);
 
 }  // namespace app

@@ -20,7 +20,20 @@ using engine::Json;
 
 namespace {
 
-constexpr std::array kSourceKeys = {"legend", "layers", "tiles", "objects"};
+constexpr std::array kSourceKeys = {"legend", "layers", "tiles", "objects", "enemies"};
+constexpr std::array kEnemyKeys = {"kind", "id", "name", "on", "face", "facing", "fields"};
+
+// The enemies a level places by kind: the template copied and the component its fields set.
+struct EnemyKind {
+    const char* kind;
+    const char* templatePath;
+    const char* component;
+    float yawOffset;   // the model's front relative to its heading: a soul looks along its -x
+};
+constexpr std::array kEnemyKinds = {
+    EnemyKind{"demon", "templates/demon.json", "MovingEnemy", 0.0f},
+    EnemyKind{"soul", "templates/soul.json", "SoulEnemy", 90.0f},
+};
 constexpr std::array kSpecKeys = {"fields", "components"};
 constexpr std::array kTileKeys = {"at", "fields", "components", "parent"};
 
@@ -172,6 +185,55 @@ Json TileObject(glm::ivec3 cell, const TileRecipe& recipe, const TileFaces& face
     return object;
 }
 
+// A placed enemy as a copy of its kind's template, standing on the face of a tile and facing
+// the heading. Fails naming the place when there is no tile or no face to stand on.
+Json EnemyObject(const Json& entry, std::size_t index, const LevelGrid& grid, SourceContext& ctx) {
+    ctx.CheckKeys(entry, kEnemyKeys);
+    const Json* kindText = ctx.Member(entry, "kind", Json::value_t::string, "\"demon\" or \"soul\"");
+    if (!kindText) ctx.Fail("missing \"kind\" (\"demon\" or \"soul\")");
+    auto kind = std::find_if(kEnemyKinds.begin(), kEnemyKinds.end(),
+                             [&](const EnemyKind& k) { return *kindText == k.kind; });
+    if (kind == kEnemyKinds.end()) {
+        engine::FieldScope at(ctx, "kind");
+        ctx.Fail(fmt::format("unknown enemy kind {} (\"demon\" or \"soul\")", kindText->dump()));
+    }
+    if (!entry.contains("on")) ctx.Fail("missing \"on\": the cell of the tile the enemy stands on");
+    GridPlace place;
+    {
+        engine::FieldScope at(ctx, "on");
+        place.cell = ReadCell(entry["on"], ctx);
+        if (!grid.Has(place.cell)) ctx.Fail(fmt::format("no tile at {} for the {} to stand on", CellText(place.cell), kind->kind));
+    }
+    if (auto it = entry.find("face"); it != entry.end()) {
+        engine::FieldScope at(ctx, "face");
+        engine::ReadValue(*it, place.face, ctx);
+        // A grid entity finds its tile at start-up by looking straight down from where it stands.
+        if (place.face != EntityOrientation::OnTile)
+            ctx.Fail(fmt::format("an enemy starts on the top of a tile, not on its {} face",
+                                 GridGeometry::Name(place.face)));
+    }
+    if (!grid.IsStandable(place))
+        ctx.Fail(fmt::format("the top of the tile at {} cannot be stood on (disabled, or a tile lies on it)",
+                             CellText(place.cell)));
+    InputDirections facing = InputDirections::North;
+    if (auto it = entry.find("facing"); it != entry.end()) {
+        engine::FieldScope at(ctx, "facing");
+        engine::ReadValue(*it, facing, ctx);
+    }
+
+    const glm::vec3 position = glm::vec3(place.cell) * GridGeometry::tileSize + GridGeometry::FaceOffset(place.face);
+    const float yaw = glm::degrees(GridGeometry::Heading(place.face, facing)) + kind->yawOffset;
+    Json fields = Json::object();
+    if (auto* given = ctx.Member(entry, "fields", Json::value_t::object, "an object of fields")) fields = *given;
+    Json object = {{"id", fmt::format("enemies[{}]", index)},
+                   {"template", kind->templatePath},
+                   {"transform", {{"position", Vec3Json(position)}, {"rotation", Vec3Json({0.0f, yaw, 0.0f})}}},
+                   {"components", Json::array({{{"type", kind->component}, {"fields", std::move(fields)}}})}};
+    for (const char* key : {"id", "name"})
+        if (auto* text = ctx.Member(entry, key, Json::value_t::string, "a text")) object[key] = *text;
+    return object;
+}
+
 }  // namespace
 
 std::string TileId(glm::ivec3 cell) { return fmt::format("tile_{}_{}_{}", cell.x, cell.y, cell.z); }
@@ -248,6 +310,11 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
             objects.push_back(std::move(object));
         }
     }
+    if (const Json* enemies = ctx.Member(source, "enemies", Json::value_t::array, "an array of enemies"))
+        for (std::size_t i = 0; i < enemies->size(); ++i) {
+            engine::FieldScope scope(ctx, fmt::format("enemies[{}]", i));
+            objects.push_back(EnemyObject((*enemies)[i], i, level.grid, ctx));
+        }
     level.document = {{"objects", std::move(objects)}};
     return level;
 }

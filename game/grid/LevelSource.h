@@ -10,14 +10,20 @@
 //               ["...",           <- y = 1
 //                "..#"]],
 //    "tiles": [{"at": [2, 0, 0], "fields": {"m_topDirections": ["North"]}, "parent": "platform"}],
-//    "objects": [{"id": "hero", "tag": "Player", "on": [0, 0, 0], "components": [...]}]}
+//    "objects": [{"id": "hero", "tag": "Player", "on": [0, 0, 0], "components": [...]}],
+//    "enemies": [{"kind": "demon", "on": [2, 0, 1], "facing": "West", "name": "Demon A"},
+//                {"kind": "soul", "on": [0, 0, 1], "facing": "East", "fields": {"m_detectionRange": 2}}]}
 //
 // Characters: '.' or ' ' empty, '#' a tile, 'S' starting tile, 'E' ending tile, 'C' cracked
 // tile, and whatever the legend adds (a legend entry may redefine '#', 'S', 'E', 'C'). Every
 // layer has the same number of rows. A tile entry refines the tile in its cell: its fields
 // and components are added to the legend's; a face whose direction list appears in either is
 // taken as written. Tile objects have the id "tile_x_y_z" for references. A placed object is
-// a scene-file object; "on" stands it on top of the tile in that cell.
+// a scene-file object; "on" stands it on top of the tile in that cell. An enemy is a copy of
+// its kind's template standing on the top face of the tile in its cell ("face" may only be
+// "OnTile": a grid entity finds its tile by looking down), heading "facing" (North by
+// default; a soul watches the spot ahead of it); "fields" set its MovingEnemy or SoulEnemy.
+// A cell without a tile, or a top face disabled or covered by a tile above, fails the load.
 #include "engine/content/ContentPath.h"
 #include "engine/core/Scene.h"
 #include "game/grid/LevelGrid.h"

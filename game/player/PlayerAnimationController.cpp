@@ -103,6 +103,9 @@ void PlayerAnimationController::WalkOnTop(const MovingContext& aMovingContext) {
                 enemyGrid->CurrentOrientation() != entity->CurrentOrientation())
                 continue;
             enemy->Die();
+            // A demon ends its turn as it dies, and with no turn open that end makes input
+            // ready: the hero's own step is still playing, so input waits for it again.
+            BeginStep();
             Fire(Attack);
             PlayEffect(AudioTag::LanternHit, 0.7f);
             return;
