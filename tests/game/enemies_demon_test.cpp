@@ -2,8 +2,9 @@
 // the trail it replays, the attack that keeps its turn open, and its death.
 #include "game/enemies/MovingEnemy.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/content/Instantiate.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Layers.h"
 #include "game/events/EventDispatcher.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
@@ -13,6 +14,8 @@
 #include "support/HeroWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace {
 
@@ -29,21 +32,16 @@ void HeroShape(engine::GameObject& hero) {
 
 class DemonTest : public HeroWorld {
 protected:
-    // A demon on top of the tile in the cell, facing the heading (degrees; 0 is North).
+    // The demon template on top of the tile in the cell, facing the heading (degrees; 0 is North).
     MovingEnemy& AddDemon(glm::ivec3 cell, float heading = 0.0f) {
-        engine::GameObject& go = engine().CreateObject("Demon");
-        go.SetActive(false);
-        go.SetTag("Enemy");
-        go.SetLayer(engine::Layers::Enemies);
-        go.transform().SetPosition(glm::vec3(cell) + glm::vec3(0.0f, 0.5f, 0.0f));
-        go.transform().SetEulerAngles({0.0f, heading, 0.0f});
-        go.AddComponent<GridEntity>();
-        auto& box = go.AddComponent<engine::BoxCollider>();
-        box.SetCenter({0.0f, 0.4f, 0.0f});
-        box.SetSize({0.6f, 0.8f, 0.6f});
-        MovingEnemy& demon = go.AddComponent<MovingEnemy>();
-        go.SetActive(true);
-        return demon;
+        engine::GameObject* copy = engine::Instantiate("templates/demon.json", glm::vec3(cell) + glm::vec3(0, 0.5f, 0),
+                                                       glm::quat(glm::radians(glm::vec3(0.0f, heading, 0.0f))));
+        EXPECT_NE(copy, nullptr);
+        copy->SetName("Demon");
+        return *copy->GetComponent<MovingEnemy>();
+    }
+    static bool IsChasing(const MovingEnemy& demon) {
+        return demon.GetComponent<engine::Animator>()->GetBool("isChasing");
     }
     engine::GameObject& Hero(glm::ivec3 cell) { return AddHero(cell, O::OnTile, HeroShape); }
 
@@ -107,6 +105,7 @@ TEST_F(DemonTest, SeenTwoTilesAheadTheTrailIsQueuedAndReplayedOneStepPerMove) {
     EXPECT_EQ(demon.MoveQueue(), (std::deque<D>{D::North, D::North}));
     EXPECT_EQ(log.Count("Demon started following player"), 1);
     EXPECT_EQ(CountPlaying(AudioTag::DemonAwake), 1);
+    EXPECT_TRUE(IsChasing(demon));
     EXPECT_FALSE(turns->HasOpenTurns());   // no attack: the turn ended
     EXPECT_EQ(CellOf(demon), glm::ivec3(0, 0, 0));   // a demon that has just seen does not step
 
@@ -173,6 +172,7 @@ TEST_F(DemonTest, ABlockedTrailStepEndsTheChaseWithAWarning) {
     Move(D::East);
     EXPECT_EQ(log.Count("Stopped following player"), 1);
     EXPECT_FALSE(demon.IsFollowingPlayer());
+    EXPECT_FALSE(IsChasing(demon));
     EXPECT_TRUE(demon.MoveQueue().empty());
     EXPECT_EQ(CellOf(demon), glm::ivec3(0, 0, 0));
     EXPECT_FALSE(turns->HasOpenTurns());

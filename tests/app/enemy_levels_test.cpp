@@ -1,0 +1,114 @@
+// The two enemy levels played headless by their shipped scripts, each outcome read from the
+// trace as a tool outside the game would read it.
+#include "app/HeadlessRunner.h"
+
+#include "engine/content/ContentPath.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Json;
+
+struct Played {
+    int status = -1;
+    std::vector<Json> lines;
+    std::string err;
+
+    bool Logged(const std::string& text) const {
+        for (const Json& l : lines)
+            if (l.contains("text") && l["text"] == text) return true;
+        return false;
+    }
+    const Json* Event(const std::string& type) const {
+        for (const Json& l : lines)
+            if (l.contains("event") && l["event"] == type) return &l;
+        return nullptr;
+    }
+    const Json& State() const { return lines.back()["state"]; }
+    const Json* Enemy(const std::string& name) const {
+        for (const Json& e : State()["enemies"])
+            if (e["name"] == name) return &e;
+        return nullptr;
+    }
+};
+
+Played Play(const std::string& level, const std::string& script) {
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.scene = "assets/levels/" + level + ".json";
+    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    o.trace = true;
+    std::stringstream out, err;
+    Played p;
+    p.status = app::RunHeadless(o, out, err);
+    p.err = err.str();
+    std::string line;
+    while (std::getline(out, line)) p.lines.push_back(Json::parse(line));
+    return p;
+}
+
+TEST(EnemyLevelsTest, DemonCorridorLostTheGateDemonStepsOntoTheHero) {
+    Played p = Play("demon_corridor", "demon_corridor_lose");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Logged("Demon of the Ledge started following player"));
+    EXPECT_TRUE(p.Logged("Stopped following player"));   // at the corner, over the gap
+    EXPECT_TRUE(p.Logged("Demon of the Gate started following player"));
+    EXPECT_TRUE(p.Logged("Player died"));
+    ASSERT_NE(p.Event("GameOverEvent"), nullptr);
+    const Json* restart = p.Event("LoadSceneEvent");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ((*restart)["fields"]["BuildIndex"], p.State()["buildIndex"]);
+    EXPECT_EQ(p.State()["hero"]["alive"], false);
+    const Json* gate = p.Enemy("Demon of the Gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ((*gate)["tile"], p.State()["hero"]["tile"]);
+    EXPECT_EQ((*gate)["following"], true);
+}
+
+TEST(EnemyLevelsTest, DemonCorridorWonTheHeroStepsOnTheUnawareGateDemon) {
+    Played p = Play("demon_corridor", "demon_corridor_win");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Logged("Stopped following player"));
+    EXPECT_TRUE(p.Logged("Demon of the Gate killed"));
+    EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
+    EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["alive"], true);
+    EXPECT_EQ(p.Enemy("Demon of the Gate"), nullptr);   // gone a second after its death
+    const Json* ledge = p.Enemy("Demon of the Ledge");
+    ASSERT_NE(ledge, nullptr);
+    EXPECT_EQ(*ledge, Json::parse(R"({"kind": "demon", "name": "Demon of the Ledge", "tile": [5, 0, 0],
+        "orientation": "OnTile", "alive": true, "following": false, "queue": 0})"));
+}
+
+TEST(EnemyLevelsTest, SoulWatchLostTheHeroStopsOnTheWatchedSquare) {
+    Played p = Play("soul_watch", "soul_watch_lose");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Logged("Player died"));
+    ASSERT_NE(p.Event("LoadSceneEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 2]"));
+    EXPECT_EQ(p.State()["hero"]["alive"], false);
+    ASSERT_EQ(p.State()["enemies"].size(), 1u);
+    EXPECT_EQ(p.State()["enemies"][0]["alive"], true);
+}
+
+TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileOrAlongTheWall) {
+    for (const char* script : {"soul_watch_win", "soul_watch_sneak"}) {
+        SCOPED_TRACE(script);
+        Played p = Play("soul_watch", script);
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
+        EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
+        EXPECT_EQ(p.State()["hero"]["alive"], true);
+        EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 6]"));
+    }
+    // Stepped on, the soul is gone; passed along the wall, it still watches.
+    EXPECT_TRUE(Play("soul_watch", "soul_watch_win").State()["enemies"].empty());
+    EXPECT_EQ(Play("soul_watch", "soul_watch_sneak").State()["enemies"].size(), 1u);
+}
+
+}  // namespace
