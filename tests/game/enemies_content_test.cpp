@@ -70,10 +70,9 @@ struct MachineCase {
     std::set<std::string> booleans;
 };
 
-class EnemyStateMachines : public ::testing::TestWithParam<MachineCase> {};
+class EnemyStateMachines : public HeroWorld, public ::testing::WithParamInterface<MachineCase> {};
 
 TEST_P(EnemyStateMachines, DefineExactlyTheNamedParameters) {
-    engine::Engine engine;
     auto* controller = engine::Resources::Load<engine::AnimatorController>(GetParam().asset);
     ASSERT_NE(controller, nullptr);
     std::set<std::string> triggers, booleans;
@@ -89,10 +88,10 @@ TEST_P(EnemyStateMachines, DefineExactlyTheNamedParameters) {
 INSTANTIATE_TEST_SUITE_P(Content, EnemyStateMachines,
                          ::testing::Values(MachineCase{"animators/demon", {"walk", "attack", "death"},
                                                        {"isChasing", "isClimbing"}},
-                                           MachineCase{"animators/soul", {"Attack", "Death"}, {}}));
+                                           MachineCase{"animators/soul", {"Attack", "Death"}, {}}),
+                         [](const auto& info) { return std::string(info.param.asset).substr(10); });
 
-TEST(EnemyStateMachineTest, TheSoulsAttackLandsOnceAndTheBowsShotCarriesItsBehaviour) {
-    engine::Engine engine;
+TEST_F(EnemyTemplateTest, TheSoulsAttackLandsOnceAndTheBowsShotCarriesItsBehaviour) {
     auto* soul = engine::Resources::Load<engine::AnimatorController>("animators/soul");
     ASSERT_NE(soul, nullptr);
     int attacks = 0;

@@ -1,0 +1,92 @@
+// A whole turn against the number of demons answering it, headless, all in one run: the
+// hero's swipe, his step, and every demon's turn (each looks for him after the next fixed
+// step) until the game has settled after "All Turns Ended". The floor is 20 x 10 tiles, the
+// hero walks east and west along its southern edge, and 1, 10 or 50 demons stand further
+// north facing away, so none ever sees him and each turn costs the same. Afterwards each is
+// printed as a ratio against the same turn with the hero alone. frames/turn shows how long
+// the player waits: the event bus works off one queued operation a frame, and every demon
+// queues a begin and an end.
+#include "app/GameSession.h"
+#include "app/ScriptPlayer.h"
+#include "bench/RatioReporter.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "game/grid/LevelSource.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 20;
+constexpr int kDepth = 10;
+
+engine::Json Floor(int demons) {
+    engine::Json rows = engine::Json::array();
+    for (int z = kDepth - 1; z >= 0; --z) {
+        std::string row(kWidth, '#');
+        if (z == 0) row[0] = 'S';
+        rows.push_back(row);
+    }
+    engine::Json enemies = engine::Json::array();
+    for (int i = 0; i < demons; ++i)
+        enemies.push_back({{"kind", "demon"}, {"on", {i % kWidth, 0, 4 + i / kWidth * 2}}, {"facing", "North"}});
+    return {{"layers", engine::Json::array({rows})},
+            {"objects", engine::Json::array({{{"id", "hero"}, {"template", "templates/hero.json"}, {"on", {0, 0, 0}}}})},
+            {"enemies", enemies}};
+}
+
+void Turn(benchmark::State& state, int demons) {
+    const engine::Json level = Floor(demons);
+    const std::string name = fmt::format("demons{}", demons);
+    app::GameSession game{engine::EngineConfig{1.0f / 60.0f, false}};
+    engine::Engine& engine = game.engine();
+    engine.GetService<engine::Screen>().SetSize(1280, 720);
+    const engine::SceneEntry entry{name, "bench/" + name + ".json",
+                                   [&](engine::Scene& scene) { BuildLevel(scene, ReadLevelSource(level, name), name); }};
+    if (!engine.LoadScene(entry)) {
+        state.SkipWithError("the floor failed to load");
+        return;
+    }
+    engine.StepFrames(60);
+    bool east = true;
+    long frames = 0;
+    for (auto _ : state) {
+        const float dx = east ? 60.0f : -60.0f;
+        east = !east;
+        app::ScriptPlayer player({{app::CommandKind::Swipe, dx, -dx, 1}, {app::CommandKind::Settle, 10.0f, 0.0f, 2}},
+                                 "turn");
+        app::ScriptPlayer::State result;
+        while ((result = player.Frame(game)) == app::ScriptPlayer::State::Running) {
+            engine.Step();
+            ++frames;
+        }
+        if (result == app::ScriptPlayer::State::Failed) {
+            state.SkipWithError(player.Error().c_str());
+            return;
+        }
+    }
+    state.counters["frames/turn"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleMinimum(engine::LogType::Warning);   // not a line per turn
+    for (int demons : {0, 1, 10, 50})
+        benchmark::RegisterBenchmark(fmt::format("Turn/demons:{}", demons).c_str(), Turn, demons)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    fmt::print("\n");
+    for (int demons : {1, 10, 50})
+        fmt::print("turn with {:>2} demons / hero alone: {}\n", demons,
+                   reporter.Ratio(fmt::format("Turn/demons:{}", demons), "Turn/demons:0"));
+    return 0;
+}
