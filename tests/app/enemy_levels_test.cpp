@@ -5,6 +5,7 @@
 #include "engine/content/ContentPath.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 #include <string>
