@@ -293,4 +293,6 @@ TEST_P(PhysicsQueriesAgainstScan, EveryQueryAgreesWithAFullScan) {
     EXPECT_GT(compared, 300);   // the scenes are dense enough to test something
 }
 
-INSTANTIATE_TEST_SUITE_P(CellSizes, PhysicsQueriesAgainstScan, ::testing::Values(0.5f, 1.0f, 2.5f));
+INSTANTIATE_TEST_SUITE_P(CellSizes, PhysicsQueriesAgainstScan, ::testing::Values(0.5f, 1.0f, 2.5f), [](const auto& info) {
+    return info.param == 0.5f ? "HalfATile" : info.param == 1.0f ? "OneTile" : "TwoAndAHalfTiles";
+});

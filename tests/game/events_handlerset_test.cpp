@@ -14,6 +14,7 @@ struct SlotCase {
     const char* name;
     std::vector<std::string> ops;
     std::vector<int> order;
+    friend void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SlotOrder : public ::testing::TestWithParam<SlotCase> {};

@@ -117,6 +117,7 @@ struct StepCase {
     O startFace;
     D direction;
     std::optional<std::tuple<glm::ivec3, O, float, const char*>> result;   // tile, face, heading, callback
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Steps : public GridWorld, public ::testing::WithParamInterface<StepCase> {};
@@ -392,6 +393,7 @@ struct ForwardCase {
     float tileYaw;
     float entityYaw;
     D expected;
+    friend void PrintTo(const ForwardCase& c, std::ostream* os) { *os << "tile yaw " << c.tileYaw << ", entity yaw " << c.entityYaw; }
 };
 
 class ForwardDirection : public GridWorld, public ::testing::WithParamInterface<ForwardCase> {};

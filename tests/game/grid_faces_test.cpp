@@ -34,6 +34,7 @@ struct FaceCase {
     glm::ivec3 cell;
     O face;
     Dirs expected;
+    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DerivedFaces : public ::testing::TestWithParam<FaceCase> {};

@@ -88,6 +88,7 @@ struct ErrorCase {
     const char* name;
     const char* source;
     const char* error;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelSourceErrors : public ::testing::TestWithParam<ErrorCase> {};

@@ -28,6 +28,7 @@ struct PermissionCase {
     O orientation;
     D direction;
     bool allowed;
+    friend void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TilePermissions : public EngineTest, public ::testing::WithParamInterface<PermissionCase> {};

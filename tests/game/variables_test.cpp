@@ -33,6 +33,7 @@ struct Watcher {
 
 struct WrapCase {
     std::int32_t start, amount, sum;
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.start << " + " << c.amount; }
 };
 
 class IntWrapTest : public ::testing::TestWithParam<WrapCase> {};
