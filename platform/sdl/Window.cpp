@@ -41,6 +41,31 @@ void KeepLoaded(const std::set<std::string>& before) {
     }
 }
 
+// libwayland finds its compositor through XDG_RUNTIME_DIR (or an absolute WAYLAND_DISPLAY, or
+// a socket handed over in WAYLAND_SOCKET). Without any of them SDL's probe of Wayland cannot
+// succeed and only makes libwayland print "XDG_RUNTIME_DIR is invalid or not set" on stderr.
+bool WaylandReachable() {
+    auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value && *value;
+    };
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    return set("XDG_RUNTIME_DIR") || set("WAYLAND_SOCKET") || (display && display[0] == '/');
+}
+
+// Probe every video driver SDL has but Wayland, in SDL's own order, when Wayland cannot be
+// reached and nobody asked for a driver.
+void SkipUnreachableWayland() {
+    if (WaylandReachable() || SDL_GetHint(SDL_HINT_VIDEODRIVER)) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 Window::Window(const WindowOptions& options)
@@ -51,6 +76,7 @@ Window::Window(const WindowOptions& options)
     // itself, so SDL's synthetic mouse events for fingers would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SkipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw NoDisplayError(fmt::format("Cannot open a window: no display available ({})", SdlError()));
     // With no display SDL falls back to drawing off screen, which would run the game unseen.

@@ -398,20 +398,25 @@ private:
 
 }  // namespace
 
-// SDL would quietly fall back to drawing off screen; the game must say there is no display.
+// SDL would quietly fall back to drawing off screen; the game must say there is no display,
+// in its own one line: no library probing for a display prints anything of its own (libwayland
+// did, without XDG_RUNTIME_DIR).
 TEST(WindowWithoutDisplay, IsAOneLineErrorUnlessOffscreenIsAskedFor) {
     ScopedEnv env;
-    env.Set("DISPLAY", nullptr);
-    env.Set("WAYLAND_DISPLAY", nullptr);
-    env.Set("SDL_VIDEODRIVER", nullptr);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+        env.Set(name, nullptr);
+    testing::internal::CaptureStderr();
     try {
         platform::Window window;
+        testing::internal::GetCapturedStderr();
         GTEST_SKIP() << "a display was found without DISPLAY or WAYLAND_DISPLAY (a console driver?)";
     } catch (const platform::NoDisplayError& e) {
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         const std::string message = e.what();
         EXPECT_NE(message.find("no display available"), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 
     env.Set("SDL_VIDEODRIVER", "offscreen");
     try {
@@ -438,3 +443,4 @@ TEST(WindowPixels, PointsMapToDrawablePixelCentresFromTheBottomLeft) {
     EXPECT_EQ(platform::Window::NormalizedToPixel({0.0f, 0.0f}, {1280, 960}), glm::vec2(0.0f, 960.0f));
     EXPECT_EQ(platform::Window::NormalizedToPixel({0.5f, 1.0f}, {1280, 960}), glm::vec2(640.0f, 0.0f));
 }
+
