@@ -1,5 +1,6 @@
 #include "app/InputBridge.h"
 
+#include "app/TouchGesture.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UISystem.h"
@@ -9,7 +10,7 @@
 namespace app {
 namespace {
 
-// Touch-screen fingers for real touches start above the mouse's and the keyboard's.
+// Touch-screen fingers for real touches start above the mouse's and the scripts'.
 constexpr int kFirstTouchFinger = kGestureFinger + 1;
 
 }  // namespace
@@ -69,7 +70,7 @@ void InputBridge::OnKeyUp(SDL_Keycode key) {
 
 void InputBridge::OnResize(int drawableWidth, int drawableHeight) { m_touches.SetScreenSize({drawableWidth, drawableHeight}); }
 
-void InputBridge::Update() { m_keys.Update(m_engine, AnyFingerDown()); }
+void InputBridge::Update() { m_keys.Update(AnyFingerDown()); }
 
 bool InputBridge::MenuKey(SDL_Keycode key) {
     engine::UISystem& ui = m_engine.GetService<engine::UISystem>();

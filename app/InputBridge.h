@@ -1,8 +1,9 @@
 #pragma once
 // The window's input, turned into what the game reads: fingers into touches, the left mouse
 // button into finger 0 (a drag is a swipe, a click a tap), the arrow keys and WASD into steps
-// on screen, and the window's size into the screen the touches and cameras use. Everything
-// reaches the game through the engine's touch screen, never around it.
+// on screen, and the window's size into the screen the touches and cameras use. Touches reach
+// the game through the engine's touch screen; a key's step enters the input manager where a
+// released touch does.
 //
 // Menus work from the keyboard too: Tab and Shift+Tab move the focus in order, the arrows and
 // WASD move it by direction while a widget has it (or when there is no hero to walk), Enter or
@@ -37,7 +38,7 @@ public:
     void OnResize(int drawableWidth, int drawableHeight) override;
     void OnQuit() override { m_quit = true; }
 
-    // Once a frame, before the engine steps: plays the keyboard's drags.
+    // Once a frame, before the engine steps: asks for the keyboard's steps.
     void Update();
 
     bool QuitRequested() const { return m_quit; }

@@ -1,7 +1,7 @@
 #pragma once
 // A drag or a tap played through the touch screen one event a frame, as a finger makes it:
-// down, (for a drag) halfway, up. Keyboard steps and input scripts both use it, so whatever
-// they do a real finger could have done.
+// down, (for a drag) halfway, up. Input scripts use it, so whatever they do a real finger
+// could have done.
 #include "engine/input/Touchscreen.h"
 
 #include <glm/vec2.hpp>

@@ -29,6 +29,17 @@ Ray Camera::ScreenPointToRay(glm::vec3 screenPoint) const {
     return Ray{transform().position() + rotation * (local * m_NearClipPlane), glm::normalize(rotation * local)};
 }
 
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+    const Screen& screen = Screen::Current();
+    const glm::vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    const float halfHeight = std::tan(glm::radians(m_FieldOfView) * 0.5f);
+    // A point straight beside the eye has no place on screen; keep it finite.
+    const float depth = std::abs(local.z) < 1e-6f ? 1e-6f : local.z;
+    const glm::vec2 ndc(local.x / (depth * halfHeight * screen.aspect()), local.y / (depth * halfHeight));
+    return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(screen.width()), (ndc.y + 1.0f) * 0.5f * static_cast<float>(screen.height()),
+            local.z};
+}
+
 CameraView Camera::view() const {
     CameraView v;
     glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());

@@ -28,6 +28,9 @@ public:
     // The ray from the near plane through a screen point: pixels with the origin at the
     // bottom left of the screen (Screen service); z is ignored.
     Ray ScreenPointToRay(glm::vec3 screenPoint) const;
+    // Where a world point is drawn: x, y in the pixels ScreenPointToRay takes, z its distance
+    // in front of the camera along the view axis (negative behind it, where x and y mirror).
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
     // The view a frame is drawn with.
     CameraView view() const;
 

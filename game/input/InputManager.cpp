@@ -54,10 +54,21 @@ void InputManager::EndTouch(const engine::CallbackContext& context) {
     // with the finger still down; that is no release, and the position reads zero by then.
     if (context.ReadValueAsButton()) return;
     currentInputEvent.m_CurrentPosition = TouchPosition();
+    TakeInput(currentInputEvent);
+}
+
+void InputManager::RequestStep(glm::vec2 screenDirection) {
+    if (glm::length(screenDirection) == 0.0f) return;
+    InputEvent step;
+    step.m_StepDirection = screenDirection;
+    TakeInput(step);
+}
+
+void InputManager::TakeInput(const InputEvent& aInputEvent) {
     if (m_InputBlockingCount != 0) return;
     if (!bufferedInputEvents.empty()) return;
-    if (m_ReadyForInput) DetectSwipe(currentInputEvent);
-    else bufferedInputEvents.push_back(currentInputEvent);
+    if (m_ReadyForInput) DetectSwipe(aInputEvent);
+    else bufferedInputEvents.push_back(aInputEvent);
 }
 
 void InputManager::AddInputBlocker() {
@@ -84,13 +95,18 @@ void InputManager::FixedUpdate() {
 }
 
 void InputManager::DetectSwipe(InputEvent aInputEvent) {
+    const bool key = aInputEvent.m_StepDirection != glm::vec2(0.0f);
     glm::vec2 delta = aInputEvent.m_CurrentPosition - aInputEvent.m_InitialPosition;
-    if (glm::length(delta) < m_SwipeThreshold) {
+    if (!key && glm::length(delta) < m_SwipeThreshold) {
         OnTap(aInputEvent.m_InitialPosition);
         return;
     }
     if (!m_GridEntity) return;
-    auto direction = SwipeToDirection(delta, m_GridEntity->CurrentOrientation(), m_SwipeThreshold);
+    std::optional<InputDirections> direction;
+    if (!key) direction = SwipeToDirection(delta, m_GridEntity->CurrentOrientation(), m_SwipeThreshold);
+    else if (m_PlayerCamera)
+        direction = ScreenDirectionToStep(aInputEvent.m_StepDirection, *m_PlayerCamera, transform().position(),
+                                          m_GridEntity->CurrentOrientation());
     if (!direction) return;
     if (m_GridEntity->WalkInDirection(*direction)) m_LatestInputDirection = *direction;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the player's touches into hero actions. A touch is recorded from press to release; a
 // short one is a tap cast into the scene, a longer one a swipe mapped by the hero's face to a
-// grid direction and handed to his grid entity. While the hero is busy one touch waits in a
+// grid direction and handed to his grid entity (a direction key's step goes the same way). While the hero is busy one touch waits in a
 // buffer (and time runs up to twice as fast so it comes sooner); while input is blocked
 // touches are dropped. At the end of each hero move it announces the turn.
 #include "engine/core/Component.h"
@@ -27,10 +27,19 @@ public:
     struct InputEvent {
         glm::vec2 m_CurrentPosition{0.0f};   // where the touch was released
         glm::vec2 m_InitialPosition{0.0f};   // where it was pressed
+        // Not a touch but a step asked for along this screen direction (a direction key);
+        // zero for a touch.
+        glm::vec2 m_StepDirection{0.0f};
     };
 
     InputManager();
     ~InputManager() override;
+
+    // A step asked for along a screen direction (pixels, y up), as a direction key asks. It
+    // enters where a released touch does: dropped while input is blocked or another input
+    // waits, waiting in the buffer while the hero is busy, and read, when it is interpreted,
+    // by the face he is on and the camera at that moment.
+    void RequestStep(glm::vec2 screenDirection);
 
     void ToggleInput(bool Enabled) { m_ReadyForInput = Enabled; }
     void AddInputBlocker();
@@ -61,6 +70,7 @@ protected:
 private:
     void StartTouch(const engine::CallbackContext& context);
     void EndTouch(const engine::CallbackContext& context);
+    void TakeInput(const InputEvent& aInputEvent);
     void DetectSwipe(InputEvent aInputEvent);
     void OnTap(glm::vec2 aInitialPosition);
     glm::vec2 TouchPosition() const;

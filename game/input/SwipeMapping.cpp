@@ -1,6 +1,10 @@
 #include "game/input/SwipeMapping.h"
 
 #include "engine/core/Errors.h"
+#include "engine/render/Camera.h"
+#include "game/grid/GridGeometry.h"
+
+#include <glm/geometric.hpp>
 
 namespace {
 
@@ -44,4 +48,25 @@ std::optional<InputDirections> SwipeToDirection(glm::vec2 delta, EntityOrientati
             return OnSideFace(delta.x, delta.y, threshold, false);
     }
     throw engine::ArgumentOutOfRange("orientation");
+}
+
+std::optional<InputDirections> ScreenDirectionToStep(glm::vec2 screenDirection, const engine::Camera& camera,
+                                                     glm::vec3 position, EntityOrientation orientation) {
+    if (glm::length(screenDirection) < 1e-6f) return std::nullopt;
+    const glm::vec2 wanted = glm::normalize(screenDirection);
+    const glm::vec3 origin = camera.WorldToScreenPoint(position);
+    if (origin.z <= 0.0f) return std::nullopt;
+    std::optional<InputDirections> best;
+    float bestScore = -2.0f;
+    for (InputDirections d : GridGeometry::allDirections) {
+        const glm::vec3 end = camera.WorldToScreenPoint(position + glm::vec3(GridGeometry::RayStep(orientation, d)));
+        const glm::vec2 onScreen = glm::vec2(end) - glm::vec2(origin);
+        if (end.z <= 0.0f || glm::length(onScreen) < 1e-3f) continue;
+        const float score = glm::dot(glm::normalize(onScreen), wanted);
+        if (score > bestScore) {
+            best = d;
+            bestScore = score;
+        }
+    }
+    return best;
 }

@@ -128,6 +128,28 @@ TEST_F(RenderTest, ScreenPixelsCountFromTheBottomLeft) {
     EXPECT_TRUE(Near(cam.ScreenPointToRay({500, 500, 0}).direction, glm::normalize(glm::vec3(0, 1, 1))));
     EXPECT_TRUE(Near(cam.ScreenPointToRay({1000, 250, 0}).direction, glm::normalize(glm::vec3(2, 0, 1))));
     EXPECT_TRUE(Near(cam.ScreenPointToRay({0, 0, 0}).direction, glm::normalize(glm::vec3(-2, -1, 1))));
+    // And back: a point drawn at a pixel, with its depth along the view axis.
+    EXPECT_TRUE(Near(cam.WorldToScreenPoint({0, 3, 3}), glm::vec3(500, 500, 3), 1e-3f));
+    EXPECT_TRUE(Near(cam.WorldToScreenPoint({4, 0, 2}), glm::vec3(1000, 250, 2), 1e-3f));
+    EXPECT_TRUE(Near(cam.WorldToScreenPoint({-2, -1, 1}), glm::vec3(0, 0, 1), 1e-3f));
+}
+
+TEST_F(RenderTest, APointIsDrawnWhereTheRayThroughItsPixelPasses) {
+    engine.GetService<engine::Screen>().SetSize(1280, 720);
+    GameObject& go = engine.CreateObject("Cam");
+    go.transform().SetPosition({7, 8, -7});
+    go.transform().LookAt({0, 0.5f, 0}, {0, 1, 0});
+    Camera& cam = go.AddComponent<Camera>();
+    cam.SetFieldOfView(35.0f);
+    const glm::vec3 centre = cam.WorldToScreenPoint({0, 0.5f, 0});
+    EXPECT_TRUE(Near({centre.x, centre.y, 0}, {640, 360, 0}, 1e-2f));
+    for (glm::vec3 p : {glm::vec3(2, 0, 1), glm::vec3(-1, 3, 2), glm::vec3(4, -1, -2)}) {
+        const glm::vec3 pixel = cam.WorldToScreenPoint(p);
+        EXPECT_GT(pixel.z, 0.0f);
+        const engine::Ray ray = cam.ScreenPointToRay(pixel);
+        const glm::vec3 toPoint = p - ray.origin;
+        EXPECT_LT(glm::length(toPoint - glm::dot(toPoint, ray.direction) * ray.direction), 1e-3f);
+    }
 }
 
 TEST_F(RenderTest, TheMainCameraIsTheFirstEnabledOneTaggedMainCamera) {
