@@ -1,5 +1,9 @@
 #include "app/Cli.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 namespace app {
 
 const char* UsageText() {
@@ -8,6 +12,12 @@ const char* UsageText() {
            "  quenvale run --headless --scene FILE [--input SCRIPT] [--trace]\n"
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n";
+}
+
+bool IsPngPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == ".png";
 }
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
@@ -39,9 +49,12 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--headless") headlessFlag = true;
         else if (a == "--no-vsync") o.vsync = false;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") { o.mode = Mode::Help; return o; }
         else throw UsageError("unknown argument '" + a + "'");
     }
+    if (!o.screenshot.empty() && !IsPngPath(o.screenshot))
+        throw UsageError("--screenshot writes PNG images, so its file must end in .png: '" + o.screenshot + "'");
     if (o.mode == Mode::Headless) {
         if (!headlessFlag) throw UsageError("run needs --headless");
         if (o.scene.empty()) throw UsageError("run --headless needs --scene FILE");

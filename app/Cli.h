@@ -23,6 +23,7 @@ struct Options {
     bool trace = false;
     bool vsync = true;
     bool fullscreen = false;
+    bool verbose = false;     // the window's terminal shows the log's info lines too
 };
 
 class UsageError : public std::runtime_error {
@@ -31,6 +32,8 @@ public:
 };
 
 Options ParseCommandLine(const std::vector<std::string>& args);   // args without argv[0]
+// "shot.png", "SHOT.PNG": screenshots are written as PNG and named so.
+bool IsPngPath(const std::string& path);
 const char* UsageText();
 
 }  // namespace app

@@ -18,17 +18,25 @@ namespace app {
 namespace fs = std::filesystem;
 
 engine::Result<fs::path> ResolveCommandLinePath(const std::string& argument) {
+    if (argument.empty()) return engine::Error{.reason = "an empty path names no file"};
     std::error_code ec;
-    if (!argument.empty() && fs::is_regular_file(argument, ec)) return fs::path(argument);
-    try {
-        return engine::ResolveContentPath(argument);
-    } catch (const engine::ContentError& e) {
-        engine::Error error = e.error();
-        // The file exists neither as given nor in the content folder: say both.
-        if (error.reason == "file not found")
-            error = {.file = argument, .reason = "no such file here or in the content folder " + engine::ContentRoot().string()};
-        return error;
+    const fs::path given(argument);
+    if (fs::exists(given, ec)) {
+        if (fs::is_regular_file(given, ec)) return given;
+        return engine::Error{.file = argument, .reason = "not a file"};
     }
+    // Only a relative path that stays below its folder can name a content file.
+    bool contentPath = given.is_relative();
+    for (const fs::path& part : given) contentPath = contentPath && part != "..";
+    if (contentPath) {
+        try {
+            return engine::ResolveContentPath(argument);
+        } catch (const engine::ContentError& e) {
+            if (e.error().reason != "file not found") return e.error();   // found, and refused
+        }
+        return engine::Error{.file = argument, .reason = "no such file here or in the content folder " + engine::ContentRoot().string()};
+    }
+    return engine::Error{.file = argument, .reason = "no such file"};
 }
 
 engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene) {

@@ -26,11 +26,18 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         trace.emplace(out);
     }
     std::vector<Command> script;
-    try {
-        if (!options.input.empty()) script = LoadScript(options.input);
-    } catch (const ScriptError& e) {
-        err << "quenvale: " << e.what() << '\n';
-        return 1;
+    if (!options.input.empty()) {
+        auto file = ResolveCommandLinePath(options.input);
+        if (!file) {
+            err << "quenvale: " << file.error().Message() << '\n';
+            return 1;
+        }
+        try {
+            script = LoadScript(*file, options.input);
+        } catch (const ScriptError& e) {
+            err << "quenvale: " << e.what() << '\n';
+            return 1;
+        }
     }
 
     GameSession session(engine::EngineConfig{kHeadlessFrameLength, false});

@@ -83,12 +83,13 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
     return commands;
 }
 
-std::vector<Command> LoadScript(const std::filesystem::path& path) {
+std::vector<Command> LoadScript(const std::filesystem::path& path, std::string_view fileName) {
+    const std::string name = fileName.empty() ? path.string() : std::string(fileName);
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptError(fmt::format("{}: cannot open input script", path.string()));
+    if (!in) throw ScriptError(fmt::format("{}: cannot open input script", name));
     std::stringstream buffer;
     buffer << in.rdbuf();
-    return ParseScript(buffer.str(), path.string());
+    return ParseScript(buffer.str(), name);
 }
 
 }  // namespace app

@@ -30,6 +30,8 @@ public:
 
 // Throws ScriptError "FILE:LINE: reason" for the first bad line.
 std::vector<Command> ParseScript(std::string_view text, std::string_view fileName);
-std::vector<Command> LoadScript(const std::filesystem::path& path);
+// Reads the file at path; errors name it as fileName (the path as the user gave it), or as
+// path when fileName is empty.
+std::vector<Command> LoadScript(const std::filesystem::path& path, std::string_view fileName = {});
 
 }  // namespace app

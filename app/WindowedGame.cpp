@@ -165,8 +165,13 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::st
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     if (!options.input.empty()) {
+        auto file = ResolveCommandLinePath(options.input);
+        if (!file) {
+            error = file.error().Message();
+            return nullptr;
+        }
         try {
-            impl->script.emplace(LoadScript(options.input), options.input);
+            impl->script.emplace(LoadScript(*file, options.input), options.input);
         } catch (const ScriptError& e) {
             error = e.what();
             return nullptr;
@@ -251,6 +256,13 @@ WindowedGame::FrameResult WindowedGame::Frame() {
 }
 
 int RunWindowed(const Options& options) {
+    // Per-move diagnostics ("All Turns Ended") are info lines, for traces and --verbose; a
+    // player's terminal shows warnings and errors. The headless demo after a failed window
+    // still tells the turns.
+    struct ConsoleLevel {
+        explicit ConsoleLevel(bool verbose) { engine::Log::SetConsoleMinimum(verbose ? engine::LogType::Info : engine::LogType::Warning); }
+        ~ConsoleLevel() { engine::Log::SetConsoleMinimum(engine::LogType::Info); }
+    } console(options.verbose);
     std::string error;
     std::unique_ptr<WindowedGame> game = WindowedGame::Open(options, error);
     if (!game) return Fail(error);

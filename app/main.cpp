@@ -3,7 +3,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/Tools.h"
 #include "app/WindowedGame.h"
-#include "engine/content/ContentPath.h"
 #include "platform/sdl/Window.h"
 
 #include <iostream>
@@ -20,7 +19,7 @@ int RunHeadlessDemo(const std::string& reason) {
     app::Options demo;
     demo.mode = app::Mode::Headless;
     demo.scene = "assets/levels/sandbox.json";
-    demo.input = (engine::ContentRoot() / "scripts/sandbox_walk.txt").string();
+    demo.input = "scripts/sandbox_walk.txt";
     int status = app::RunHeadless(demo, std::cout, std::cerr);
     if (status == 0) std::cout << "quenvale: demo finished; run it on a machine with a display to play\n";
     return status;

@@ -13,6 +13,8 @@ TEST(CliTest, ParsesTheModes) {
     auto w = app::ParseCommandLine({"--scene", "s.json", "--input", "in.txt", "--screenshot", "o.png", "--no-vsync"});
     EXPECT_EQ(w.mode, Mode::Window);
     EXPECT_EQ(w.screenshot, "o.png");
+    EXPECT_EQ(app::ParseCommandLine({"--screenshot", "shots/O.PNG"}).screenshot, "shots/O.PNG");
+    EXPECT_TRUE(app::ParseCommandLine({"--verbose"}).verbose);
     EXPECT_FALSE(w.vsync);
     EXPECT_EQ(app::ParseCommandLine({}).mode, Mode::Window);
     EXPECT_EQ(app::ParseCommandLine({"export-sounds", "out"}).target, "out");
@@ -28,7 +30,10 @@ TEST(CliTest, RefusesWhatDoesNotFit) {
              {"--scene"},
              {"--bogus"},
              {"export-sounds"},
-             {"run", "--headless", "--scene", "s", "--screenshot", "o.png"}}) {
+             {"run", "--headless", "--scene", "s", "--screenshot", "o.png"},
+             {"--screenshot", "o.jpg"},          // written as PNG, so named so
+             {"--screenshot", "o"},
+             {"--screenshot", ".png"}}) {
         EXPECT_THROW(app::ParseCommandLine(args), app::UsageError) << args.size();
     }
 }

@@ -62,10 +62,29 @@ TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
 
     auto missing = RunScript("quit\n", "assets/levels/nope.json");
     EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.err.find("nope.json"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err, "quenvale: assets/levels/nope.json: no such file here or in the content folder " +
+                               engine::ContentRoot().string() + "\n");
+
 
     auto outside = RunScript("quit\n", "../secrets.json");
     EXPECT_NE(outside.status, 0);
+}
+
+// A scene that fails to build is named once, with its place; nothing else is printed.
+TEST(HeadlessRunnerTest, ABrokenSceneIsReportedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::temp_directory_path() / ("quenvale_content_" + std::to_string(::getpid()));
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "scenes/build.json") << R"({"scenes": ["scenes/broken.json"]})";
+    std::ofstream(content / "scenes/broken.json") << R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})";
+    const std::string saved = engine::ContentRoot().string();
+    ::setenv("QUENVALE_CONTENT_DIR", content.c_str(), 1);
+    auto broken = RunScript("quit\n", "scenes/broken.json");
+    ::setenv("QUENVALE_CONTENT_DIR", saved.c_str(), 1);
+    fs::remove_all(content);
+    EXPECT_NE(broken.status, 0);
+    EXPECT_EQ(broken.err, "quenvale: scenes/broken.json: object 'x', component 'components[0]': unknown component type 'Nope'\n");
+    EXPECT_TRUE(broken.lines.empty()) << "no log line in the trace either";
 }
 
 TEST(HeadlessRunnerTest, TheHeroWalksUpTheWallAndBackWithEveryTurnEnded) {

@@ -194,6 +194,28 @@ TEST_F(WindowedGameTest, AScriptThatFailsOrAScreenshotThatCannotBeSavedFails) {
     EXPECT_NE(game->Error().find(options.screenshot), std::string::npos) << game->Error();
 }
 
+// "All Turns Ended" and the like are info lines: in the traces, and in the window's terminal
+// only with --verbose.
+TEST_F(WindowedGameTest, PerMoveDiagnosticsReachTheTerminalOnlyWhenAskedFor) {
+    for (bool verbose : {false, true}) {
+        app::Options options = Scripted(verbose ? "verbose" : "quiet", "settle 10\nswipe 60 -60\nsettle 10\n");
+        options.verbose = verbose;
+        engine::Log::SetConsoleEnabled(true);
+        testing::internal::CaptureStdout();
+        int status = -1;
+        try {
+            status = app::RunWindowed(options);
+        } catch (const platform::NoDisplayError& e) {
+            testing::internal::GetCapturedStdout();
+            GTEST_SKIP() << "windowed test skipped: " << e.what();
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        engine::Log::SetConsoleEnabled(false);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(printed.find("All Turns Ended") != std::string::npos, verbose) << printed;
+    }
+}
+
 TEST(WindowedGameOpenTest, ABrokenScriptOrSceneIsNamedBeforeAnyWindowOpens) {
     engine::Log::SetConsoleEnabled(false);
     app::Options options;
@@ -204,7 +226,7 @@ TEST(WindowedGameOpenTest, ABrokenScriptOrSceneIsNamedBeforeAnyWindowOpens) {
 
     options.input = "/nonexistent/script.txt";
     EXPECT_EQ(app::WindowedGame::Open(options, error), nullptr);
-    EXPECT_EQ(error, "/nonexistent/script.txt: cannot open input script");
+    EXPECT_EQ(error, "/nonexistent/script.txt: no such file");
 }
 
 }  // namespace
