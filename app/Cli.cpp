@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include "app/Script.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -8,10 +10,45 @@ namespace app {
 
 const char* UsageText() {
     return "usage:\n"
-           "  quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen]\n"
+           "  quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--verbose]\n"
            "  quenvale run --headless --scene FILE [--input SCRIPT] [--trace]\n"
            "  quenvale export-sounds DIR\n"
-           "  quenvale validate LEVEL\n";
+           "  quenvale validate LEVEL\n"
+           "  quenvale --help\n";
+}
+
+const std::string& HelpText() {
+    static const std::string text = std::string(UsageText()) +
+        "\n"
+        "options:\n"
+        "  --scene FILE          start this scene file or level source (default: the first level)\n"
+        "  --input SCRIPT        play this input script first, then hand over to the player\n"
+        "  --screenshot OUT.png  after the script (or the first frame), save the picture and exit\n"
+        "  --no-vsync            draw as fast as the machine can and show the frame time\n"
+        "  --fullscreen          start in fullscreen\n"
+        "  --verbose             the terminal shows every log line, not only warnings and errors\n"
+        "  --trace               headless: print each log line, each event and the hero's end state as JSON\n"
+        "FILE, SCRIPT and LEVEL name a file from the current folder, or else one inside the content\n"
+        "folder (assets/levels/sandbox.json, scripts/sandbox_walk.txt); scenes must lie inside it.\n"
+        "\n"
+        "controls:\n"
+        "  swipe or drag     diagonally to step: up-right North, down-right East, down-left South,\n"
+        "                    up-left West; on a wall up and down climb, sideways moves along it\n"
+        "  tap or click      use a lever, a target or a pickup\n"
+        "  arrows or WASD    step up, right, down or left as seen on screen; hold to keep walking\n"
+        "  Escape            menu; twice quickly quits\n"
+        "  F11, Alt+Enter    fullscreen on or off\n"
+        "\n"
+        "script commands (one a line; blank lines and lines starting with # are skipped):\n" +
+        ScriptCommandsHelp() +
+        "\n"
+        "environment:\n"
+        "  QUENVALE_CONTENT_DIR       the content folder (default: the one the game was built with)\n"
+        "  XDG_CONFIG_HOME            settings go to $XDG_CONFIG_HOME/quenvale/preferences.json\n"
+        "                             (default ~/.config/quenvale/preferences.json)\n"
+        "  SDL_VIDEODRIVER=offscreen  draw without a display (screenshots on a server)\n"
+        "  ALSOFT_DRIVERS=null        play without a sound device\n";
+    return text;
 }
 
 bool IsPngPath(const std::string& path) {

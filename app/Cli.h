@@ -34,6 +34,10 @@ public:
 Options ParseCommandLine(const std::vector<std::string>& args);   // args without argv[0]
 // "shot.png", "SHOT.PNG": screenshots are written as PNG and named so.
 bool IsPngPath(const std::string& path);
+// The ways to call the game, a line each.
 const char* UsageText();
+// UsageText, then the options, the path rule, the controls, the script commands and the
+// environment variables.
+const std::string& HelpText();
 
 }  // namespace app

@@ -32,6 +32,14 @@ float Number(std::string_view word, std::string_view file, int line) {
 
 }  // namespace
 
+const char* ScriptCommandsHelp() {
+    return "  swipe DX DY    a drag of that many pixels from the screen centre (+y is up the screen)\n"
+           "  tap X Y        a tap at a screen position (pixels, origin bottom-left)\n"
+           "  wait SECONDS   let real time pass\n"
+           "  settle [MAX]   run until no turn is open and input is ready (fails after MAX s, default 30)\n"
+           "  quit           stop here\n";
+}
+
 std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
     std::vector<Command> commands;
     int lineNo = 0;

@@ -1,11 +1,7 @@
 #pragma once
-// Input scripts for headless runs and screenshots: one command a line.
-//   swipe DX DY    a drag of that many pixels from the screen centre (+y is up the screen)
-//   tap X Y        a tap at a screen position (pixels, origin bottom-left)
-//   wait SECONDS   let real time pass
-//   settle [MAX]   run until no turn is open and input is ready (fails after MAX s, default 30)
-//   quit           stop here
-// Blank lines and lines starting with '#' are ignored.
+// Input scripts for headless runs and screenshots: one command a line (swipe DX DY, tap X Y,
+// wait SECONDS, settle [MAX], quit; ScriptCommandsHelp says what each does, and --help prints
+// it). Blank lines and lines starting with '#' are ignored.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -27,6 +23,9 @@ class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Every command with its arguments and what it does, a line each.
+const char* ScriptCommandsHelp();
 
 // Throws ScriptError "FILE:LINE: reason" for the first bad line.
 std::vector<Command> ParseScript(std::string_view text, std::string_view fileName);

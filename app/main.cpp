@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     switch (options.mode) {
         case app::Mode::Help:
-            std::cout << app::UsageText();
+            std::cout << app::HelpText();
             return 0;
         case app::Mode::Headless:
             return app::RunHeadless(options, std::cout, std::cerr);

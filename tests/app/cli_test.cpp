@@ -1,4 +1,8 @@
 #include "app/Cli.h"
+#include "app/Script.h"
+
+#include <cctype>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +40,30 @@ TEST(CliTest, RefusesWhatDoesNotFit) {
              {"--screenshot", ".png"}}) {
         EXPECT_THROW(app::ParseCommandLine(args), app::UsageError) << args.size();
     }
+}
+
+// --help names every script command the parser takes, as it takes it, and what a new player
+// needs to find: the controls and the environment variables.
+TEST(CliTest, HelpListsTheControlsEveryScriptCommandAndTheEnvironment) {
+    const std::string help = app::HelpText();
+    for (const char* text : {"arrows or WASD", "swipe or drag", "Escape", "F11", "--verbose", "--screenshot OUT.png",
+                             "QUENVALE_CONTENT_DIR", "XDG_CONFIG_HOME", "SDL_VIDEODRIVER", "ALSOFT_DRIVERS"})
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+
+    // Each listed command, its upper-case arguments given as 1 and its optional ones left out,
+    // is a line the parser accepts.
+    std::istringstream lines(app::ScriptCommandsHelp());
+    int commands = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string verb, word, example;
+        words >> verb;
+        example = verb;
+        while (words >> word && !word.empty() && std::isupper(static_cast<unsigned char>(word[0]))) example += " 1";
+        auto parsed = app::ParseScript(example, "help");
+        ASSERT_EQ(parsed.size(), 1u) << example;
+        EXPECT_NE(help.find(line), std::string::npos);
+        ++commands;
+    }
+    EXPECT_GT(commands, 0);
 }
