@@ -36,7 +36,8 @@ const std::string& HelpText() {
         "                    up-left West; on a wall up and down climb, sideways moves along it\n"
         "  tap or click      use a lever, a target or a pickup\n"
         "  arrows or WASD    step up, right, down or left as seen on screen; hold to keep walking\n"
-        "  Escape            menu; twice quickly quits\n"
+        "  Tab, arrows       move through a menu; Enter or Space presses what is chosen\n"
+        "  Escape            back, or the in-level menu; twice quickly quits\n"
         "  F11, Alt+Enter    fullscreen on or off\n"
         "\n"
         "script commands (one a line; blank lines and lines starting with # are skipped):\n" +
