@@ -67,7 +67,7 @@ void InputManager::RequestStep(glm::vec2 screenDirection) {
 void InputManager::TakeInput(const InputEvent& aInputEvent) {
     if (m_InputBlockingCount != 0) return;
     if (!bufferedInputEvents.empty()) return;
-    if (m_ReadyForInput) DetectSwipe(aInputEvent);
+    if (ActsOnInput()) DetectSwipe(aInputEvent);
     else bufferedInputEvents.push_back(aInputEvent);
 }
 
@@ -81,7 +81,7 @@ void InputManager::FixedUpdate() {
         engine::Time::SetTimeScale(1.0f);
         return;
     }
-    if (!m_ReadyForInput) {
+    if (!ActsOnInput()) {
         // The fixed step is scaled time: divided by the scale it is the real time of one step,
         // so the scale rises by the rate per real second.
         float scale = engine::Time::timeScale();
@@ -129,6 +129,7 @@ void InputManager::OnTap(glm::vec2 aInitialPosition) {
 }
 
 void InputManager::OnFinishedMove() {
+    m_StepPlaying = false;
     if (bufferedInputEvents.empty()) engine::Time::SetTimeScale(1.0f);
     EventDispatcher::Dispatch(BeginTurnEvent(this));
     EventDispatcher::Dispatch(PlayerMovedEvent(this, m_LatestInputDirection));

@@ -45,6 +45,10 @@ public:
     void AddInputBlocker();
     void RemoveInputBlocker() { --m_InputBlockingCount; }
     bool HasBufferedInputs() const { return !bufferedInputEvents.empty(); }
+    // The hero's step presentation has begun: no touch is acted on until the step ends and
+    // OnFinishedMove announces it, whatever turn ends arrive meanwhile. (An enemy ends a turn
+    // as it dies or is disabled, also with none open, and such an end makes input ready.)
+    void StepStarted() { m_StepPlaying = true; }
     // Announces the end of a hero move: BeginTurnEvent, PlayerMovedEvent, EndTurnEvent.
     void OnFinishedMove();
     InputDirections GetLatestInputDirection() const { return m_LatestInputDirection; }
@@ -74,12 +78,14 @@ private:
     void DetectSwipe(InputEvent aInputEvent);
     void OnTap(glm::vec2 aInitialPosition);
     glm::vec2 TouchPosition() const;
+    bool ActsOnInput() const { return m_ReadyForInput && !m_StepPlaying; }
 
     float m_SwipeThreshold = 50.0f;
     InputDirections m_LatestInputDirection = InputDirections::East;
     engine::Ref<GridEntity> m_GridEntity;
     std::unique_ptr<InputAction_Map> m_ActionMap;
     bool m_ReadyForInput = true;
+    bool m_StepPlaying = false;
     std::int32_t m_InputBlockingCount = 0;
     engine::Ref<engine::Camera> m_PlayerCamera;
     engine::LayerMask m_LayerMask;

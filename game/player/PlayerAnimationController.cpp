@@ -34,7 +34,9 @@ void PlayerAnimationController::Awake() { m_inputManager = GetComponentInParent<
 void PlayerAnimationController::Start() { m_Animator = GetComponent<Animator>(); }
 
 void PlayerAnimationController::BeginStep() {
-    if (m_inputManager) m_inputManager->ToggleInput(false);
+    if (!m_inputManager) return;
+    m_inputManager->ToggleInput(false);
+    m_inputManager->StepStarted();
 }
 
 void PlayerAnimationController::Fire(Trigger trigger) {
@@ -103,9 +105,6 @@ void PlayerAnimationController::WalkOnTop(const MovingContext& aMovingContext) {
                 enemyGrid->CurrentOrientation() != entity->CurrentOrientation())
                 continue;
             enemy->Die();
-            // A demon ends its turn as it dies, and with no turn open that end makes input
-            // ready: the hero's own step is still playing, so input waits for it again.
-            BeginStep();
             Fire(Attack);
             PlayEffect(AudioTag::LanternHit, 0.7f);
             return;

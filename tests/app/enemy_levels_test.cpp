@@ -86,6 +86,18 @@ TEST(EnemyLevelsTest, DemonCorridorWonTheHeroStepsOnTheUnawareGateDemon) {
         "orientation": "OnTile", "alive": true, "following": false, "queue": 0})"));
 }
 
+TEST(EnemyLevelsTest, DemonCorridorWonByShootingTheGateDemonThatHasSeenTheHero) {
+    Played p = Play("demon_corridor", "demon_corridor_shoot");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Logged("Demon of the Gate started following player"));
+    EXPECT_TRUE(p.Logged("Demon of the Gate killed"));
+    EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
+    EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["arrows"], 0);   // the one picked up on the way, spent
+    EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 3]"));
+    EXPECT_EQ(p.Enemy("Demon of the Gate"), nullptr);
+}
+
 TEST(EnemyLevelsTest, SoulWatchLostTheHeroStopsOnTheWatchedSquare) {
     Played p = Play("soul_watch", "soul_watch_lose");
     ASSERT_EQ(p.status, 0) << p.err;

@@ -197,3 +197,33 @@ TEST_F(DemonTest, ADemonKilledBetweenTurnsStillSendsEndTurnAndOneMoreWhenDestroy
 }
 
 }  // namespace
+
+namespace {
+
+// The hero template, whose steps play as animations, walking into demons.
+class HeroStepsOnDemonTest : public DemonTest {};
+
+TEST_F(HeroStepsOnDemonTest, ASwipeDuringTheKillingStepWaitsForThatStepsTurn) {
+    // Killing the demon ends its turn, and with none open that end makes input ready; the
+    // next move still may not start while the killing step plays.
+    AddRow({0, 0, 0}, {0, 0, 3});
+    AddTile({1, 0, 1});
+    engine::GameObject* copy = engine::Instantiate("templates/hero.json", glm::vec3(0, 0.5f, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    input = copy->GetComponent<InputManager>();
+    MovingEnemy& demon = AddDemon({0, 0, 1}, 90.0f);   // looking east, away from the hero's line
+    Step();
+    TurnRecorder& recorder = AddRecorder();
+    Drag({60, 60});   // North, onto the demon
+    EXPECT_FALSE(demon.IsAlive());
+    Drag({60, -60});   // East, while the attack plays
+    for (int i = 0; i < 120; ++i) Step();
+    std::vector<std::string> moves;
+    for (const std::string& line : recorder.lines)
+        if (line.rfind("Moved", 0) == 0) moves.push_back(line);
+    EXPECT_EQ(moves, (std::vector<std::string>{"Moved Hero(Clone) North", "Moved Hero(Clone) East"}));
+    EXPECT_EQ(glm::ivec3(glm::round(copy->GetComponent<GridEntity>()->CurrentTile()->transform().position())),
+              glm::ivec3(1, 0, 1));
+}
+
+}  // namespace
