@@ -5,7 +5,7 @@
 // and undone in OnDisable.
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,10 +4,10 @@
 // is stepped with a fixed frame length so tests and tools are deterministic.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
-#include "engine/time/PlayerLoop.h"
-#include "engine/time/Routine.h"
-#include "engine/time/Time.h"
+#include "engine/core/TimeState.h"
 
 #include <functional>
 #include <memory>

@@ -1,25 +1,10 @@
 #pragma once
-// Game time. Scaled time drives the game; real time is wall-clock since start-up (in a
+// Game time as the game reads it: the clock of the engine current on this thread (zero when
+// none is). Scaled time drives the game; real time is wall-clock since start-up (in a
 // headless engine it advances by the fixed frame length, so runs are deterministic).
 #include <cstdint>
 
 namespace engine {
-
-struct TimeState {
-    double time = 0;                  // scaled seconds since start
-    double unscaledTime = 0;
-    double realtimeSinceStartup = 0;
-    double fixedTime = 0;
-    float deltaTime = 0;
-    float unscaledDeltaTime = 0;
-    float timeScale = 1;
-    float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 1.0f / 3.0f;
-    std::uint64_t frameCount = 0;
-    std::uint64_t fixedStepCount = 0;
-    bool inFixedTimeStep = false;
-    double fixedAccumulator = 0;
-};
 
 class Time {
 public:

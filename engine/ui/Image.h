@@ -3,7 +3,6 @@
 // sprite drawn from shapes, in one colour (display values, alpha for translucency), with an
 // optional ring around it. An image that is a raycast target takes the touches that land on
 // it, so a panel shields what lies under it; a full-screen fade image is not one.
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderList.h"

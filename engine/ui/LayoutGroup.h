@@ -3,8 +3,8 @@
 // grid that fits as many columns as the width allows (so a menu of level buttons is three
 // across on a laptop and one or two on a phone in portrait). The block of cells is centred in
 // the padded rectangle; the children's own anchors and positions are not used.
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

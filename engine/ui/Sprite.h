@@ -7,8 +7,8 @@
 //   {"type": "Sprite", "fields": {"m_Shapes": [
 //     {"m_Shape": "Ellipse", "m_Min": [0.2, 0.2], "m_Max": [0.8, 0.8], "m_Color": [1, 0.8, 0.3, 1]},
 //     {"m_Shape": "Triangle", "m_Min": [0.4, 0.6], "m_Max": [0.6, 0.9], "m_Rotation": 0}]}}
-#include "engine/content/Fields.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/RenderList.h"
 
 #include <glm/vec2.hpp>

@@ -2,8 +2,8 @@
 // Text in a user-interface rectangle, aligned in it and wrapped at word boundaries to its
 // width; <color=#RRGGBBAA>...</color> spans colour parts of it (engine/ui/TextMarkup.h). Sizes
 // are canvas units. The window's font renderer measures and draws it; headless, it is data.
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
 
 #include <glm/vec4.hpp>
 

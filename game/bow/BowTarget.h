@@ -5,7 +5,7 @@
 // renderer on the target or below it, on that renderer's own material copy.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <glm/glm.hpp>
 

@@ -8,7 +8,7 @@
 // Not here: what kills a demon (the hero's step, an arrow, level hazards call Die()).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/enemies/IEnemy.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/IMovable.h"

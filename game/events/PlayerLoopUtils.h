@@ -3,7 +3,7 @@
 // and hands back: insert a system under the first record of a marker type, or remove a
 // system wherever it appears.
 #include "engine/core/Errors.h"
-#include "engine/time/PlayerLoop.h"
+#include "engine/core/PlayerLoop.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // whose rate is below the frame interval is skipped for that frame, nothing accumulates.
 // The first tick's interval is the whole time since start-up.
 #include "engine/core/Delegate.h"
-#include "engine/time/PlayerLoop.h"
+#include "engine/core/PlayerLoop.h"
 #include "game/events/HandlerSet.h"
 
 #include <cstddef>

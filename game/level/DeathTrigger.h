@@ -3,8 +3,8 @@
 // hero dies where he stands (with the authored sound when asked); an enemy's object is
 // destroyed outright, without its own death (its disable handling closes an open turn).
 // Shooting lava carries one and sets its sound.
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
 #include "game/audio/AudioTag.h"
 
 class DeathTrigger : public engine::Component {

@@ -4,9 +4,9 @@
 // Opening the hole removes the floor's Tile from its own object, so the grid has no tile
 // there any more and every later step onto it is refused. It sits on the tile's object,
 // beside its trigger volume; its three looks are authored children.
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 
 class FloorCracks : public engine::Component {
 public:

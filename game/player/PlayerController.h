@@ -4,7 +4,7 @@
 // soul lantern, and dying (once).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "core_util.h"
 
 #include "engine/core/Find.h"
+#include "engine/time/Time.h"
 
 using namespace engine;
 

@@ -1,7 +1,8 @@
 #include "core_util.h"
 
 #include "engine/core/MainThread.h"
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/time/Time.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "engine/core/Log.h"
-#include "engine/time/PlayerLoop.h"
+#include "engine/core/PlayerLoop.h"
 #include "game/events/PlayerLoopUtils.h"
 #include "game/events/Ticker.h"
 

@@ -2,7 +2,7 @@
 // counted by sender, with "All Turns Ended" once the last open turn closes.
 #include "game/player/TurnController.h"
 
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/input/InputManager.h"

@@ -1,4 +1,4 @@
-#include "engine/time/PlayerLoop.h"
+#include "engine/core/PlayerLoop.h"
 
 #include "engine/core/Engine.h"
 

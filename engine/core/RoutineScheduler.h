@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the started routines of one engine and resumes each when what it waits for is due.
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <vector>

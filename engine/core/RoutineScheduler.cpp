@@ -1,4 +1,4 @@
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,19 +14,25 @@ static std::suspend_always Suspend(Routine::promise_type& p, RoutineWait wait) {
     return {};
 }
 
+// A routine waits on the clock of the engine current where it suspends (none: time zero).
+static const TimeState& Clock() {
+    static const TimeState none{};
+    auto* e = Engine::TryCurrent();
+    return e ? e->time() : none;
+}
+
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-    stamp = Time::frameCount();
+    stamp = Clock().frameCount;
     return Suspend(*this, RoutineWait::Frame);
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFixedStep) {
-    auto* e = Engine::TryCurrent();
-    stamp = e ? e->time().fixedStepCount : 0;
+    stamp = Clock().fixedStepCount;
     return Suspend(*this, RoutineWait::FixedStep);
 }
 
 std::suspend_always Routine::promise_type::await_transform(Seconds s) {
-    until = Time::timeAsDouble() + s.seconds;
+    until = Clock().time + s.seconds;
     return Suspend(*this, RoutineWait::ScaledTime);
 }
 
