@@ -5,7 +5,7 @@
 // a second later. It dies when shot, stepped on or caught by a level hazard.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/time/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/enemies/IEnemy.h"
 #include "game/events/GameEvents.h"
 
