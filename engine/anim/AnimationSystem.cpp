@@ -10,9 +10,9 @@ namespace engine {
 // Services live as long as their engine, so the record is never taken out again.
 AnimationSystem::AnimationSystem(Engine& engine) {
     PlayerLoopSystem record;
-    record.type = typeid(AnimationSystem);
+    record.type = TypeId::Of<AnimationSystem>();
     record.updateDelegate = Delegate<void()>::Bind<&AnimationSystem::Update>(this);
-    engine.AddSystem(typeid(PlayerLoop::PreLateUpdate::DirectorUpdateAnimation), std::move(record));
+    engine.AddSystem(TypeId::Of<PlayerLoop::PreLateUpdate::DirectorUpdateAnimation>(), std::move(record));
 }
 
 void AnimationSystem::Register(Animator& animator) {

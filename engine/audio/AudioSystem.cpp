@@ -26,9 +26,9 @@ AudioSystem::AudioSystem(Engine& engine) : m_engine(engine) {
     if (Factory()) m_device = Factory()();
     if (!m_device) m_device = std::make_unique<NullAudioDevice>();
     PlayerLoopSystem system;
-    system.type = typeid(AudioSystem);
+    system.type = TypeId::Of<AudioSystem>();
     system.updateDelegate = Delegate<void()>::Bind<&AudioSystem::Update>(this);
-    engine.AddSystem(typeid(PlayerLoop::PostLateUpdate::UpdateAudio), std::move(system));
+    engine.AddSystem(TypeId::Of<PlayerLoop::PostLateUpdate::UpdateAudio>(), std::move(system));
 }
 
 AudioSystem::~AudioSystem() = default;

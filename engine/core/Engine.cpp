@@ -25,14 +25,14 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-PlayerLoopSystem Record(std::type_index type, Delegate<void()> update = {}) {
+PlayerLoopSystem Record(TypeId type, Delegate<void()> update = {}) {
     PlayerLoopSystem s;
     s.type = type;
     s.updateDelegate = update;
     return s;
 }
 
-PlayerLoopSystem Phase(std::type_index type, std::vector<PlayerLoopSystem> children) {
+PlayerLoopSystem Phase(TypeId type, std::vector<PlayerLoopSystem> children) {
     PlayerLoopSystem s;
     s.type = type;
     s.subSystemList = std::move(children);
@@ -89,40 +89,40 @@ GameObject& NewObject(std::string name, Transform* parent) {
 void Engine::BuildDefaultLoop() {
     using namespace PlayerLoop;
     using D = Delegate<void()>;
-    m_loop = Phase(typeid(Root), {
-        Record(typeid(TimeUpdate), D::Bind<&Engine::UpdateTime>(this)),
-        Phase(typeid(EarlyUpdate), {
-            Record(typeid(EarlyUpdate::SceneLoading), D::Bind<&Engine::ProcessSceneLoads>(this)),
-            Record(typeid(EarlyUpdate::InputEvents)),
-            Record(typeid(EarlyUpdate::RealTimeTasks), D::Bind<&Engine::RunRealTimers>(this)),
+    m_loop = Phase(TypeId::Of<Root>(), {
+        Record(TypeId::Of<TimeUpdate>(), D::Bind<&Engine::UpdateTime>(this)),
+        Phase(TypeId::Of<EarlyUpdate>(), {
+            Record(TypeId::Of<EarlyUpdate::SceneLoading>(), D::Bind<&Engine::ProcessSceneLoads>(this)),
+            Record(TypeId::Of<EarlyUpdate::InputEvents>()),
+            Record(TypeId::Of<EarlyUpdate::RealTimeTasks>(), D::Bind<&Engine::RunRealTimers>(this)),
         }),
-        Phase(typeid(FixedUpdate), {
-            Record(typeid(FixedUpdate::ScriptRunBehaviourFixedUpdate), D::Bind<&Engine::RunFixedBehaviours>(this)),
-            Record(typeid(FixedUpdate::PhysicsFixedUpdate)),
-            Record(typeid(FixedUpdate::ScriptRunDelayedFixedFrameRate), D::Bind<&Engine::ResumeFixedRoutines>(this)),
+        Phase(TypeId::Of<FixedUpdate>(), {
+            Record(TypeId::Of<FixedUpdate::ScriptRunBehaviourFixedUpdate>(), D::Bind<&Engine::RunFixedBehaviours>(this)),
+            Record(TypeId::Of<FixedUpdate::PhysicsFixedUpdate>()),
+            Record(TypeId::Of<FixedUpdate::ScriptRunDelayedFixedFrameRate>(), D::Bind<&Engine::ResumeFixedRoutines>(this)),
         }),
-        Phase(typeid(Update), {
-            Record(typeid(Update::ScriptRunBehaviourUpdate),
+        Phase(TypeId::Of<Update>(), {
+            Record(TypeId::Of<Update::ScriptRunBehaviourUpdate>(),
                    D::Lambda([this] { RunPendingStarts(); RunBehaviours(&Lifecycle::Update); }, "ScriptRunBehaviourUpdate")),
-            Record(typeid(Update::MainThreadQueueDrain), D::Free<&MainThreadQueue::Drain>()),
-            Record(typeid(Update::ScriptRunDelayedDynamicFrameRate), D::Bind<&Engine::ResumeFrameRoutines>(this)),
+            Record(TypeId::Of<Update::MainThreadQueueDrain>(), D::Free<&MainThreadQueue::Drain>()),
+            Record(TypeId::Of<Update::ScriptRunDelayedDynamicFrameRate>(), D::Bind<&Engine::ResumeFrameRoutines>(this)),
         }),
-        Phase(typeid(PreLateUpdate), {Record(typeid(PreLateUpdate::DirectorUpdateAnimation))}),
-        Phase(typeid(LateUpdate), {
-            Record(typeid(LateUpdate::ScriptRunBehaviourLateUpdate),
+        Phase(TypeId::Of<PreLateUpdate>(), {Record(TypeId::Of<PreLateUpdate::DirectorUpdateAnimation>())}),
+        Phase(TypeId::Of<LateUpdate>(), {
+            Record(TypeId::Of<LateUpdate::ScriptRunBehaviourLateUpdate>(),
                    D::Lambda([this] { RunBehaviours(&Lifecycle::LateUpdate); }, "ScriptRunBehaviourLateUpdate")),
         }),
-        Phase(typeid(PostLateUpdate), {
-            Record(typeid(PostLateUpdate::UpdateAudio)),
-            Record(typeid(PostLateUpdate::Render)),
+        Phase(TypeId::Of<PostLateUpdate>(), {
+            Record(TypeId::Of<PostLateUpdate::UpdateAudio>()),
+            Record(TypeId::Of<PostLateUpdate::Render>()),
         }),
-        Phase(typeid(EndOfFrame), {
-            Record(typeid(EndOfFrame::DestroyObjects), D::Bind<&Engine::ProcessDestroys>(this)),
+        Phase(TypeId::Of<EndOfFrame>(), {
+            Record(TypeId::Of<EndOfFrame::DestroyObjects>(), D::Bind<&Engine::ProcessDestroys>(this)),
         }),
     });
 }
 
-void Engine::AddSystem(std::type_index phase, PlayerLoopSystem system, int index) {
+void Engine::AddSystem(TypeId phase, PlayerLoopSystem system, int index) {
     // Inside a frame the running tree is being walked: edit the one the next frame runs.
     PlayerLoopSystem& tree = !m_insideFrame ? m_loop : m_nextLoop ? *m_nextLoop : m_nextLoop.emplace(m_loop);
     auto* target = PlayerLoop::Find(tree, phase);
@@ -134,7 +134,7 @@ void Engine::AddSystem(std::type_index phase, PlayerLoopSystem system, int index
 }
 
 void Engine::RunSystem(const PlayerLoopSystem& system) {
-    if (system.type == typeid(PlayerLoop::FixedUpdate)) {
+    if (system.type == TypeId::Of<PlayerLoop::FixedUpdate>()) {
         const double step = m_time.fixedDeltaTime;
         const int maxSteps = std::max(1, static_cast<int>(m_time.maximumDeltaTime / step + 1e-6));
         m_time.fixedAccumulator = std::min(m_time.fixedAccumulator + m_time.deltaTime, step * (maxSteps + 1));

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -63,7 +62,7 @@ public:
     // Taken at once between frames; handed back inside a frame, it runs from the next one.
     void SetPlayerLoop(PlayerLoopSystem loop);
     // Adds a system as a child of the first record of type Phase (at the end by default).
-    void AddSystem(std::type_index phase, PlayerLoopSystem system, int index = -1);
+    void AddSystem(TypeId phase, PlayerLoopSystem system, int index = -1);
 
     // --- scenes
     Scene& activeScene() { return *m_active; }
@@ -110,15 +109,15 @@ public:
     // --- services
     template <class S> S& GetService() {
         for (auto& [type, service] : m_services)
-            if (type == typeid(S)) return static_cast<S&>(*service);
+            if (type == TypeId::Of<S>()) return static_cast<S&>(*service);
         auto owned = std::make_unique<S>(*this);
         S& ref = *owned;
-        m_services.emplace_back(typeid(S), std::move(owned));
+        m_services.emplace_back(TypeId::Of<S>(), std::move(owned));
         return ref;
     }
     template <class S> S* FindService() const {
         for (auto& [type, service] : m_services)
-            if (type == typeid(S)) return static_cast<S*>(service.get());
+            if (type == TypeId::Of<S>()) return static_cast<S*>(service.get());
         return nullptr;
     }
 
@@ -167,7 +166,7 @@ private:
     std::vector<Ref<Component>> m_pendingStarts;
     std::optional<PlayerLoopSystem> m_nextLoop;
     std::unique_ptr<RoutineScheduler> m_routines;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> m_services;
+    std::vector<std::pair<TypeId, std::unique_ptr<Service>>> m_services;
     bool m_firstSceneLoaded = false;
     bool m_insideFrame = false;
     bool m_processingLoads = false;

@@ -8,7 +8,7 @@ PlayerLoopSystem GetCurrentPlayerLoop() { return Engine::Current().GetPlayerLoop
 
 void SetPlayerLoop(const PlayerLoopSystem& loop) { Engine::Current().SetPlayerLoop(loop); }
 
-PlayerLoopSystem* Find(PlayerLoopSystem& loop, std::type_index type) {
+PlayerLoopSystem* Find(PlayerLoopSystem& loop, TypeId type) {
     if (loop.type == type) return &loop;
     if (!loop.subSystemList) return nullptr;
     for (auto& child : *loop.subSystemList)

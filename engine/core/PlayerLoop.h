@@ -3,15 +3,15 @@
 // frame; the children of a record run in array order. The engine hands out a copy of the
 // tree and runs from whatever tree it is handed back, so a library can insert a system.
 #include "engine/core/Delegate.h"
+#include "engine/core/TypeId.h"
 
 #include <optional>
-#include <typeindex>
 #include <vector>
 
 namespace engine {
 
 struct PlayerLoopSystem {
-    std::type_index type = typeid(void);
+    TypeId type;
     std::optional<std::vector<PlayerLoopSystem>> subSystemList;
     Delegate<void()> updateDelegate;
     // Native entry points; kept for the record's shape, never used by this engine.
@@ -58,7 +58,7 @@ PlayerLoopSystem GetDefaultPlayerLoop();
 void SetPlayerLoop(const PlayerLoopSystem& loop);
 
 // Depth-first search for the first record of the given type; nullptr if none.
-PlayerLoopSystem* Find(PlayerLoopSystem& loop, std::type_index type);
+PlayerLoopSystem* Find(PlayerLoopSystem& loop, TypeId type);
 }  // namespace PlayerLoop
 
 }  // namespace engine

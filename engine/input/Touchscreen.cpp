@@ -12,9 +12,9 @@ namespace engine {
 
 Touchscreen::Touchscreen(Engine& engine) : m_engine(engine) {
     PlayerLoopSystem record;
-    record.type = typeid(Touchscreen);
+    record.type = TypeId::Of<Touchscreen>();
     record.updateDelegate = Delegate<void()>::Bind<&Touchscreen::Update>(this);
-    m_engine.AddSystem(typeid(PlayerLoop::EarlyUpdate::InputEvents), std::move(record));
+    m_engine.AddSystem(TypeId::Of<PlayerLoop::EarlyUpdate::InputEvents>(), std::move(record));
 }
 
 // Services live as long as their engine, so the record is never taken out again.

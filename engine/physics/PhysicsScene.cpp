@@ -7,9 +7,9 @@ namespace engine {
 PhysicsScene::PhysicsScene(Engine& engine) {
     m_world.SetTriggerListener([this](const PhysicsWorld::TriggerEvent& e) { Deliver(e); });
     PlayerLoopSystem step;
-    step.type = typeid(TriggerStep);
+    step.type = TypeId::Of<TriggerStep>();
     step.updateDelegate = Delegate<void()>::Bind<&PhysicsScene::StepTriggers>(this);
-    engine.AddSystem(typeid(PlayerLoop::FixedUpdate::PhysicsFixedUpdate), std::move(step));
+    engine.AddSystem(TypeId::Of<PlayerLoop::FixedUpdate::PhysicsFixedUpdate>(), std::move(step));
 }
 
 void PhysicsScene::Deliver(const PhysicsWorld::TriggerEvent& e) {

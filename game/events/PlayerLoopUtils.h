@@ -21,7 +21,7 @@ public:
     // past the target's child count throws engine::ArgumentOutOfRange, tree unchanged.
     template <class T>
     static bool InsertSystem(engine::PlayerLoopSystem& loop, const engine::PlayerLoopSystem& insert, int index) {
-        if (loop.type != typeid(T)) return HandleSubSystemLoop<T>(loop, insert, index);
+        if (loop.type != engine::TypeId::Of<T>()) return HandleSubSystemLoop<T>(loop, insert, index);
         std::vector<engine::PlayerLoopSystem> children = loop.subSystemList.value_or(std::vector<engine::PlayerLoopSystem>{});
         if (index < 0 || static_cast<std::size_t>(index) > children.size()) throw engine::ArgumentOutOfRange("index");
         children.insert(children.begin() + index, insert);

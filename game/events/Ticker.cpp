@@ -40,7 +40,7 @@ void Ticker::Init() {
     auto& engine = engine::Engine::Current();
     engine::PlayerLoopSystem loop = engine.GetPlayerLoop();
     s_tickSystem = {};
-    s_tickSystem.type = typeid(Ticker);
+    s_tickSystem.type = engine::TypeId::Of<Ticker>();
     s_tickSystem.updateDelegate = engine::Delegate<void()>::Free<&Ticker::Update>();
     PlayerLoopUtils::InsertSystem<engine::PlayerLoop::Update>(loop, s_tickSystem, 0);
     engine.SetPlayerLoop(std::move(loop));

@@ -18,10 +18,10 @@ struct Receiver : Object {
 TEST_F(CoreTest, SystemInsertedIntoTheTreeRunsEachFrame) {
     g_ticks = 0;
     auto loop = engine.GetPlayerLoop();
-    auto* update = PlayerLoop::Find(loop, typeid(PlayerLoop::Update));
+    auto* update = PlayerLoop::Find(loop, TypeId::Of<PlayerLoop::Update>());
     ASSERT_NE(update, nullptr);
     PlayerLoopSystem tick;
-    tick.type = typeid(Marker);
+    tick.type = TypeId::Of<Marker>();
     tick.updateDelegate = Delegate<void()>::Free<&Tick>();
     update->subSystemList->insert(update->subSystemList->begin(), tick);
     engine.StepFrames(2);

@@ -252,10 +252,10 @@ TEST_F(PhysicsComponents, DestroyedBodyLeavesWhenItIsDestroyed) {
 TEST_F(PhysicsComponents, TriggerStepSitsInTheFixedStepAfterFixedUpdate) {
     TileAt({0, 0, 0});
     auto loop = engine.GetPlayerLoop();
-    auto* physics = PlayerLoop::Find(loop, typeid(PlayerLoop::FixedUpdate::PhysicsFixedUpdate));
+    auto* physics = PlayerLoop::Find(loop, TypeId::Of<PlayerLoop::FixedUpdate::PhysicsFixedUpdate>());
     ASSERT_NE(physics, nullptr);
     ASSERT_TRUE(physics->subSystemList);
-    EXPECT_EQ(physics->subSystemList->back().type, std::type_index(typeid(PhysicsScene::TriggerStep)));
+    EXPECT_EQ(physics->subSystemList->back().type, TypeId::Of<PhysicsScene::TriggerStep>());
 }
 
 TEST_F(PhysicsComponents, CollidersAreAuthoredInSceneFiles) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -41,9 +40,9 @@ protected:
     void LoadFirstScene() { ASSERT_TRUE(engine().LoadScene(0)); }
     int TickerRecordsInUpdatePhase() {
         auto loop = engine().GetPlayerLoop();
-        auto* update = engine::PlayerLoop::Find(loop, typeid(engine::PlayerLoop::Update));
+        auto* update = engine::PlayerLoop::Find(loop, engine::TypeId::Of<engine::PlayerLoop::Update>());
         int n = 0;
-        for (auto& child : *update->subSystemList) n += child.type == typeid(Ticker);
+        for (auto& child : *update->subSystemList) n += child.type == engine::TypeId::Of<Ticker>();
         return n;
     }
     Counter a, b;
@@ -53,8 +52,8 @@ TEST_F(TickerTest, RunsFirstInTheUpdatePhaseOnceTheFirstSceneHasLoaded) {
     EXPECT_EQ(TickerRecordsInUpdatePhase(), 0);
     LoadFirstScene();
     auto loop = engine().GetPlayerLoop();
-    auto* update = engine::PlayerLoop::Find(loop, typeid(engine::PlayerLoop::Update));
-    EXPECT_EQ(update->subSystemList->front().type, std::type_index(typeid(Ticker)));
+    auto* update = engine::PlayerLoop::Find(loop, engine::TypeId::Of<engine::PlayerLoop::Update>());
+    EXPECT_EQ(update->subSystemList->front().type, engine::TypeId::Of<Ticker>());
     LoadFirstScene();   // later loads insert nothing more
     EXPECT_EQ(TickerRecordsInUpdatePhase(), 1);
 }
@@ -137,7 +136,7 @@ struct X {};
 void Noop() {}
 void Other() {}
 
-PlayerLoopSystem Rec(std::type_index type, std::optional<std::vector<PlayerLoopSystem>> children = std::nullopt,
+PlayerLoopSystem Rec(engine::TypeId type, std::optional<std::vector<PlayerLoopSystem>> children = std::nullopt,
                      Delegate<void()> update = {}) {
     PlayerLoopSystem s;
     s.type = type;
@@ -148,9 +147,11 @@ PlayerLoopSystem Rec(std::type_index type, std::optional<std::vector<PlayerLoopS
 
 // "A(T(X) B)": the tree's shape by marker names.
 std::string Shape(const PlayerLoopSystem& s) {
-    static const std::map<std::type_index, std::string> names = {
-        {typeid(T), "T"}, {typeid(A), "A"}, {typeid(B), "B"}, {typeid(X), "X"}};
-    std::string out = names.at(s.type);
+    static const std::pair<engine::TypeId, const char*> names[] = {
+        {engine::TypeId::Of<T>(), "T"}, {engine::TypeId::Of<A>(), "A"}, {engine::TypeId::Of<B>(), "B"}, {engine::TypeId::Of<X>(), "X"}};
+    std::string out = "?";
+    for (auto& [type, name] : names)
+        if (type == s.type) out = name;
     if (s.subSystemList) {
         out += "(";
         for (std::size_t i = 0; i < s.subSystemList->size(); ++i) out += (i ? " " : "") + Shape((*s.subSystemList)[i]);
@@ -160,8 +161,8 @@ std::string Shape(const PlayerLoopSystem& s) {
 }
 
 TEST(PlayerLoopUtilsTest, InsertGoesToTheFirstRecordOfTheTypeInPreOrder) {
-    auto x = Rec(typeid(X));
-    auto tree = Rec(typeid(A), std::vector{Rec(typeid(B), std::vector{Rec(typeid(T))}), Rec(typeid(T), std::vector{Rec(typeid(B))})});
+    auto x = Rec(engine::TypeId::Of<X>());
+    auto tree = Rec(engine::TypeId::Of<A>(), std::vector{Rec(engine::TypeId::Of<B>(), std::vector{Rec(engine::TypeId::Of<T>())}), Rec(engine::TypeId::Of<T>(), std::vector{Rec(engine::TypeId::Of<B>())})});
     EXPECT_TRUE(PlayerLoopUtils::InsertSystem<T>(tree, x, 0));
     EXPECT_EQ(Shape(tree), "A(B(T(X)) T(B))");
     EXPECT_TRUE(PlayerLoopUtils::InsertSystem<A>(tree, x, 2));
@@ -169,18 +170,18 @@ TEST(PlayerLoopUtilsTest, InsertGoesToTheFirstRecordOfTheTypeInPreOrder) {
 }
 
 TEST(PlayerLoopUtilsTest, InsertWithoutATargetOrPastTheEndChangesNothing) {
-    auto tree = Rec(typeid(A), std::vector{Rec(typeid(B), std::vector<PlayerLoopSystem>{})});
-    EXPECT_FALSE(PlayerLoopUtils::InsertSystem<T>(tree, Rec(typeid(X)), 0));
+    auto tree = Rec(engine::TypeId::Of<A>(), std::vector{Rec(engine::TypeId::Of<B>(), std::vector<PlayerLoopSystem>{})});
+    EXPECT_FALSE(PlayerLoopUtils::InsertSystem<T>(tree, Rec(engine::TypeId::Of<X>()), 0));
     EXPECT_EQ(Shape(tree), "A(B())");
-    EXPECT_THROW(PlayerLoopUtils::InsertSystem<B>(tree, Rec(typeid(X)), 1), engine::ArgumentOutOfRange);
+    EXPECT_THROW(PlayerLoopUtils::InsertSystem<B>(tree, Rec(engine::TypeId::Of<X>()), 1), engine::ArgumentOutOfRange);
     EXPECT_EQ(Shape(tree), "A(B())");
 }
 
 TEST(PlayerLoopUtilsTest, RemoveMatchesTypeAndCallbackAtEveryDepth) {
     auto noop = Delegate<void()>::Free<&Noop>();
     auto other = Delegate<void()>::Free<&Other>();
-    auto x = Rec(typeid(X), std::nullopt, noop);
-    auto tree = Rec(typeid(A), std::vector{x, x, Rec(typeid(X), std::nullopt, other), Rec(typeid(B), std::vector{Rec(typeid(T)), x})});
+    auto x = Rec(engine::TypeId::Of<X>(), std::nullopt, noop);
+    auto tree = Rec(engine::TypeId::Of<A>(), std::vector{x, x, Rec(engine::TypeId::Of<X>(), std::nullopt, other), Rec(engine::TypeId::Of<B>(), std::vector{Rec(engine::TypeId::Of<T>()), x})});
     PlayerLoopUtils::RemoveSystem<T>(tree, x);
     EXPECT_EQ(Shape(tree), "A(X B(T))");
     EXPECT_EQ(tree.subSystemList->front().updateDelegate, other);
