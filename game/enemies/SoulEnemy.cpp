@@ -30,6 +30,11 @@ void SoulEnemy::Awake() {
     m_animator = GetComponent<Animator>();
 }
 
+void SoulEnemy::Start() {
+    // On the floor under the watched spot; the range is authored per soul, after the template.
+    if (m_gazeMarker) m_gazeMarker->transform().SetPosition(WatchedSpot() - glm::vec3(0.0f, m_rayYOffset, 0.0f));
+}
+
 void SoulEnemy::OnEnable() {
     EventDispatcher::AddListener<PlayerMovedEvent>(MovedHandler::Bind<&SoulEnemy::OnPlayerMoved>(this));
 }
@@ -105,6 +110,7 @@ engine::Task SoulEnemy::AttackPlayer() {
 void SoulEnemy::Die() {
     if (m_isDead) return;
     m_isDead = true;
+    if (m_gazeMarker) m_gazeMarker->SetActive(false);
     PlayDeathAnimation();
     engine::Destroy(&gameObject(), 2.0f);
 }

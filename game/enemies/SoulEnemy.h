@@ -2,7 +2,8 @@
 // The soul enemy: never moves, and after every hero move looks, one frame later, at one spot
 // m_detectionRange in front of it (along its local -x). A hero standing there on its own face
 // starts the attack animation, whose event calls AttackPlayer; the hero dies and the turn ends
-// a second later. It dies when shot, stepped on or caught by a level hazard.
+// a second later. It dies when shot, stepped on or caught by a level hazard. An authored
+// marker (m_gazeMarker) shows the player the watched square on the floor while it lives.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -46,10 +47,12 @@ public:
     void Fields(F& f) {
         f("m_detectionRange", m_detectionRange);
         f("m_attackDelay", m_attackDelay);
+        f("m_gazeMarker", m_gazeMarker);
     }
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -67,4 +70,5 @@ private:
     static constexpr float m_rayYOffset = 0.5f;
     bool m_isOnTile = false;
     bool m_isInFront = false;
+    engine::Ref<engine::GameObject> m_gazeMarker;
 };

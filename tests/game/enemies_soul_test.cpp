@@ -3,6 +3,7 @@
 #include "game/enemies/SoulEnemy.h"
 
 #include "engine/content/Instantiate.h"
+#include "engine/core/Find.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/events/EventDispatcher.h"
 #include "game/grid/GridEntity.h"
@@ -107,7 +108,13 @@ TEST_F(SoulTest, ADeadSoulTakesNoTurnsSoundsHalfASecondLaterAndIsGoneAfterTwo) {
     SoulEnemy& soul = AddSoul({2, 0, 0});
     engine::Ref<engine::GameObject> soulObject(&soul.gameObject());
     Step();
+    // The square it watches is shown on the floor while it lives.
+    engine::GameObject* gaze = engine::FindObjectByName("Gaze");
+    ASSERT_NE(gaze, nullptr);
+    EXPECT_EQ(gaze->transform().position(), glm::vec3(0, 0.5f, 0));
+    EXPECT_TRUE(gaze->activeInHierarchy());
     soul.Die();
+    EXPECT_FALSE(gaze->activeSelf());
     soul.Die();
     EXPECT_FALSE(soul.IsAlive());
     TurnRecorder& recorder = AddRecorder();
