@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Errors.h"
+#include "engine/render/ShadowCaster.h"
+#include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
@@ -33,6 +35,41 @@ void PlayerAnimationController::Awake() { m_inputManager = GetComponentInParent<
 
 void PlayerAnimationController::Start() { m_Animator = GetComponent<Animator>(); }
 
+void PlayerAnimationController::TakePoseFor(EntityOrientation anOrientation) {
+    const bool onWall = anOrientation != EntityOrientation::OnTile;
+    if (m_ClimbingArms) m_ClimbingArms->SetActive(onWall);
+    if (onWall) ShowShadow(false);
+    StopCoroutine(m_poseRoutine);
+    const glm::vec3 target = onWall ? m_WallOffset : glm::vec3(0.0f);
+    const engine::Transform* hero = transform().parent();
+    if (hero && hero->rotation() * target == m_poseOffset) return;   // a walk that keeps the pose
+    m_poseRoutine = StartCoroutine(EasePose(target));
+}
+
+// The offset is eased in the hero's parent's frame, not his own: a step that turns him round
+// (off a wall) must not swing the model to the other side of him.
+engine::Routine PlayerAnimationController::EasePose(glm::vec3 aTarget) {
+    engine::Transform* hero = transform().parent();
+    if (!hero) co_return;
+    const glm::vec3 from = m_poseOffset;
+    for (float t = 0.0f;; t += engine::Time::deltaTime()) {
+        const float s = m_PoseSeconds > 0.0f ? glm::smoothstep(0.0f, 1.0f, t / m_PoseSeconds) : 1.0f;
+        const glm::quat turn = hero->rotation();
+        m_poseOffset = glm::mix(from, turn * aTarget, s);
+        transform().SetLocalPosition(glm::inverse(turn) * m_poseOffset);
+        if (s >= 1.0f) break;
+        co_await engine::NextFrame{};
+    }
+    if (aTarget == glm::vec3(0.0f)) ShowShadow(true);   // on top again, over the ground
+}
+
+// Beside a face the feet are over whatever lies below the tile, often nothing, and while he
+// climbs they are in the air: a disc there would read as a floor he stands on.
+void PlayerAnimationController::ShowShadow(bool aShown) {
+    if (auto* shadow = m_PlayerArmature ? m_PlayerArmature->GetComponent<engine::ShadowCaster>() : nullptr)
+        shadow->SetEnabled(aShown);
+}
+
 void PlayerAnimationController::BeginStep() {
     if (!m_inputManager) return;
     m_inputManager->ToggleInput(false);
@@ -52,6 +89,7 @@ void PlayerAnimationController::SetArmature(const glm::vec3* localPosition, glm:
 
 void PlayerAnimationController::OnTranslate(MovingContext aMovingContext) {
     BeginStep();
+    TakePoseFor(aMovingContext.EntityOrientation);
     using D = InputDirections;
     switch (aMovingContext.EntityOrientation) {
         case EntityOrientation::OnTile:
@@ -114,27 +152,31 @@ void PlayerAnimationController::WalkOnTop(const MovingContext& aMovingContext) {
     PlayEffect(AudioTag::FootSteps, 0.5f);
 }
 
-void PlayerAnimationController::OnMounting(MovingContext) {
+void PlayerAnimationController::OnMounting(MovingContext aMovingContext) {
     BeginStep();
+    TakePoseFor(aMovingContext.EntityOrientation);
     SetArmature(nullptr, kIdentity);
     Fire(StartClimbingUp);
 }
 
-void PlayerAnimationController::OnDismounting(MovingContext) {
+void PlayerAnimationController::OnDismounting(MovingContext aMovingContext) {
     BeginStep();
+    TakePoseFor(aMovingContext.EntityOrientation);
     SetArmature(nullptr, glm::quat(glm::vec3(0.0f, glm::pi<float>(), 0.0f)));
     Fire(StopClimbingDown);
 }
 
-void PlayerAnimationController::OnClimbUp(MovingContext) {
+void PlayerAnimationController::OnClimbUp(MovingContext aMovingContext) {
     BeginStep();
+    TakePoseFor(aMovingContext.EntityOrientation);
     const glm::vec3 below(0, -1, -1);
     SetArmature(&below, kIdentity);
     Fire(StopClimbingUp);
 }
 
-void PlayerAnimationController::OnClimbDown(MovingContext) {
+void PlayerAnimationController::OnClimbDown(MovingContext aMovingContext) {
     BeginStep();
+    TakePoseFor(aMovingContext.EntityOrientation);
     const glm::vec3 above(0, 1, 1);
     SetArmature(&above, kIdentity);
     Fire(StartClimbingDown);

@@ -8,6 +8,7 @@
 #include "engine/core/Find.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/ShadowCaster.h"
 #include "engine/time/Time.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/LevelSource.h"
@@ -217,6 +218,57 @@ TEST_F(SandboxWalkTest, ARefusedSwipeAnnouncesNoTurn) {
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 0));
     EXPECT_TRUE(recorder.lines.empty());
     EXPECT_TRUE(input->IsReadyForInput());
+}
+
+}  // namespace
+
+namespace {
+
+// On a side face the rules stand the hero in the cell beside the tile, half a tile out; he is
+// drawn at the face, gripping it, with no shadow under feet that hang over nothing. No step
+// makes his body jump, not even the one that turns him round off the wall.
+TEST_F(SandboxWalkTest, OnAWallHeIsDrawnAgainstTheFaceGrippingIt) {
+    auto* animation = hero->GetComponentInChildren<PlayerAnimationController>();
+    engine::Transform* armsTransform = animation->Armature()->transform().Find("Climbing arms");
+    ASSERT_NE(armsTransform, nullptr);
+    engine::GameObject* arms = &armsTransform->gameObject();
+    auto* shadow = animation->Armature()->GetComponent<engine::ShadowCaster>();
+    ASSERT_NE(shadow, nullptr);
+    engine::Transform& model = animation->transform();
+
+    struct Move {
+        D direction;
+        O face;
+        glm::vec3 towardFace;   // world direction from the hero to the face he is on
+    };
+    const Move moves[] = {
+        {D::East, O::OnTile, {}},
+        {D::East, O::OnTile, {}},
+        {D::North, O::SouthOfTile, {0, 0, 1}},   // mounts the wall ahead
+        {D::North, O::OnTile, {}},               // climbs onto its top
+        {D::South, O::SouthOfTile, {0, 0, 1}},   // back over the edge
+        {D::South, O::OnTile, {}},               // off the wall, turning round
+    };
+    int move = 0;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(fmt::format("move {}", ++move));
+        const glm::vec3 before = animation->Armature()->transform().position();
+        ASSERT_TRUE(grid->WalkInDirection(m.direction));
+        EXPECT_LT(glm::distance(animation->Armature()->transform().position(), before), 1e-4f) << "no jump";
+        ASSERT_TRUE(RunUntilSettled());
+        Step(30);
+        ASSERT_EQ(grid->CurrentOrientation(), m.face);
+        const bool onWall = m.face != O::OnTile;
+        const glm::vec3 offset = model.position() - hero->transform().position();
+        if (onWall) {
+            EXPECT_GT(glm::dot(offset, m.towardFace), 0.2f) << "up against the face, not half a tile out";
+            EXPECT_LT(glm::length(offset - glm::dot(offset, m.towardFace) * m.towardFace), 1e-4f);
+        } else {
+            EXPECT_LT(glm::length(offset), 1e-4f) << "on top he stands where the rules put him";
+        }
+        EXPECT_EQ(arms->activeSelf(), onWall);
+        EXPECT_EQ(shadow->enabled(), !onWall);
+    }
 }
 
 }  // namespace
