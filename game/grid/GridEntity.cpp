@@ -13,13 +13,26 @@
 
 using D = InputDirections;
 using O = EntityOrientation;
+using GridGeometry::StepKind;
 
-std::optional<Tile*> GridEntity::CastForTile(glm::vec3 origin, glm::vec3 direction, float length) {
-    auto hit = engine::Physics::Raycast(origin, direction, length, tileLayerMask);
-    if (!hit) return std::nullopt;
-    if (!hit->collider || hit->collider->gameObject().IsBeingDestroyed()) return nullptr;
-    return hit->collider->GetComponent<Tile>();
-}
+namespace {
+
+// What is where for a grid entity: rays against the tile layer, and the tiles' own lists.
+struct RayWorld {
+    using TileRef = Tile*;
+    GridGeometry::Sighting<Tile*> Look(Tile* from, GridGeometry::GridLook look) const {
+        using Seen = GridGeometry::Sighting<Tile*>;
+        const glm::vec3 origin = from->transform().position() + glm::vec3(look.from) * GridGeometry::tileSize;
+        auto hit = engine::Physics::Raycast(origin, glm::vec3(look.along), look.length, GridGeometry::tileLayerMask);
+        if (!hit) return {};
+        Tile* tile = hit->collider && !hit->collider->gameObject().IsBeingDestroyed() ? hit->collider->GetComponent<Tile>()
+                                                                                      : nullptr;
+        return tile ? Seen{Seen::Tile, tile} : Seen{Seen::NotATile, nullptr};
+    }
+    bool Allows(Tile* tile, O face, D d) const { return tile->IsDirectionValid(face, d); }
+};
+
+}  // namespace
 
 InputDirections GridEntity::ReverseDirection(InputDirections inputDirection) {
     return GridGeometry::Reverse(inputDirection, "inputDirection");
@@ -32,86 +45,23 @@ glm::vec3 GridEntity::GetRayDirection(InputDirections inputDirections) const {
 bool GridEntity::WalkInDirection(InputDirections inputDirection) {
     if (!myCurrentTileInfo) return false;
     const D d = inputDirection;
-    std::optional<Tile*> hit = CastForTile(myCurrentTileInfo->transform().position(), GetRayDirection(d), tileSize);
-    if (hit) {
-        // A hit that fails a check ends the attempt: no climbing is tried.
-        Tile* next = *hit;
-        if (!next) return false;
-        if (!myCurrentTileInfo->IsDirectionValid(myOrientation, d)) return false;
-        if (!next->IsDirectionValid(myOrientation, ReverseDirection(d))) return false;
-        ArriveAt(*next);
-        UpdatePlayerPosition();
-        UpdateRotation(d);
-        if (auto* movable = Movable()) movable->OnTranslate(Context(myOrientation, d));
-        return true;
+    auto step = GridGeometry::Step(RayWorld{}, myCurrentTileInfo.get(), myOrientation, d);
+    if (!step) return false;
+    // A climb stays on the tile; every other step arrives at another.
+    if (step->kind != StepKind::ClimbUp && step->kind != StepKind::ClimbDown) ArriveAt(*step->tile);
+    myOrientation = step->face;
+    UpdatePlayerPosition();
+    UpdateRotation(d);
+    if (IMovable* movable = Movable()) {
+        const IMovable::MovingContext context = Context(myOrientation, d);
+        switch (step->kind) {
+            case StepKind::Walk: movable->OnTranslate(context); break;
+            case StepKind::Mount: movable->OnMounting(context); break;
+            case StepKind::Dismount: movable->OnDismounting(context); break;
+            case StepKind::ClimbUp: movable->OnClimbUp(context); break;
+            case StepKind::ClimbDown: movable->OnClimbDown(context); break;
+        }
     }
-    switch (myOrientation) {
-        case O::SouthOfTile:
-            if (d == D::North) return ClimbUp(d);
-            if (d == D::South) return Dismount(d);
-            return false;
-        case O::EastOfTile:
-            if (d == D::West) return ClimbUp(d);
-            if (d == D::East) return Dismount(d);
-            return false;
-        case O::OnTile:
-            if (d == D::North || d == D::West) return Mount(d);
-            return ClimbDown(d);
-    }
-    throw engine::ArgumentOutOfRange("myOrientation");
-}
-
-bool GridEntity::Mount(InputDirections d) {
-    if (!myCurrentTileInfo->IsDirectionValid(myOrientation, d)) return false;
-    // From the centre of the empty cell ahead, look up for the tile to hold on to.
-    glm::vec3 ahead = myCurrentTileInfo->transform().position() + GetRayDirection(d);
-    std::optional<Tile*> hit = CastForTile(ahead, {0, 1, 0}, tileSize);
-    if (!hit || !*hit) return false;
-    Tile& wall = **hit;
-    const O o = d == D::North ? O::SouthOfTile : O::EastOfTile;
-    if (!wall.IsDirectionValid(o, ReverseDirection(d))) return false;
-    myOrientation = o;
-    ArriveAt(wall);
-    UpdatePlayerPosition();
-    UpdateRotation(d);
-    if (auto* movable = Movable()) movable->OnMounting(Context(o, d));
-    return true;
-}
-
-bool GridEntity::Dismount(InputDirections d) {
-    if (!myCurrentTileInfo->IsDirectionValid(myOrientation, d)) return false;
-    // Down from the cell beside the face; a fixed length of one world unit.
-    glm::vec3 beside = myOrientation == O::SouthOfTile ? glm::vec3(0, 0, -1) : glm::vec3(1, 0, 0);
-    std::optional<Tile*> hit = CastForTile(myCurrentTileInfo->transform().position() + beside, {0, -1, 0}, 1.0f);
-    if (!hit || !*hit) return false;
-    Tile& floor = **hit;
-    if (!floor.IsDirectionValid(O::OnTile, ReverseDirection(d))) return false;
-    myOrientation = O::OnTile;
-    ArriveAt(floor);
-    UpdatePlayerPosition();
-    UpdateRotation(d);
-    if (auto* movable = Movable()) movable->OnDismounting(Context(O::OnTile, d));
-    return true;
-}
-
-bool GridEntity::ClimbUp(InputDirections d) {
-    if (!myCurrentTileInfo->IsDirectionValid(O::OnTile, ReverseDirection(d))) return false;
-    if (!myCurrentTileInfo->IsDirectionValid(GridGeometry::SideFor(d), d)) return false;
-    myOrientation = O::OnTile;
-    UpdatePlayerPosition();
-    UpdateRotation(d);
-    if (auto* movable = Movable()) movable->OnClimbUp(Context(O::OnTile, d));
-    return true;
-}
-
-bool GridEntity::ClimbDown(InputDirections d) {
-    if (!myCurrentTileInfo->IsDirectionValid(O::OnTile, d)) return false;
-    const O side = GridGeometry::SideFor(d);
-    if (!myCurrentTileInfo->IsDirectionValid(side, ReverseDirection(d))) return false;
-    myOrientation = side;
-    UpdatePlayerPosition();
-    UpdateRotation(d);
-    if (auto* movable = Movable()) movable->OnClimbDown(Context(side, d));
     return true;
 }
 

@@ -2,8 +2,9 @@
 // Puts a scene object (the hero, a demon) on a tile and moves it one grid step at a time:
 // walking to a neighbour on the same face, mounting the side of a tile one up and ahead,
 // climbing up onto or down from its own tile's top, and dismounting onto the tile below and
-// beside. Neighbours are found with rays against the "Tiles" layer; a step needs both faces'
-// permission. The entity is placed and turned at once; its IMovable animates.
+// beside. Where a step leads and whether both faces allow it is the grid's one step rule
+// (GridGeometry::Step), which the entity asks with rays against the "Tiles" layer. The entity
+// is placed and turned at once; its IMovable animates.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/grid/DirectionNames.h"
@@ -12,8 +13,6 @@
 #include "game/grid/InputDirections.h"
 
 #include <glm/glm.hpp>
-
-#include <optional>
 
 class Tile;
 
@@ -45,19 +44,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool Mount(InputDirections inputDirection);
-    bool Dismount(InputDirections inputDirection);
-    bool ClimbUp(InputDirections inputDirection);
-    bool ClimbDown(InputDirections inputDirection);
     void UpdatePlayerPosition();
     void UpdateRotation(InputDirections inputDirections);
 
     // Leaves the current tile's list and stands on t (parented to it unless it is cracked).
     void ArriveAt(Tile& t);
     void LeaveCurrentTile();
-    // The Tile of what a ray against the tile layer hits first: nullopt when nothing is hit,
-    // nullptr when the hit object is gone or is not a tile (a floor turned into a hole).
-    static std::optional<Tile*> CastForTile(glm::vec3 origin, glm::vec3 direction, float length);
     IMovable::MovingContext Context(EntityOrientation o, InputDirections d) { return {o, d, this}; }
     IMovable* Movable() const { return m_IMovable.get(); }
 

@@ -82,33 +82,33 @@ bool LevelGrid::IsStandable(GridPlace p) const {
     return tile && tile->Enabled(p.face) && !Has(StandingCell(p));
 }
 
-std::optional<GridPlace> LevelGrid::StepTarget(GridPlace p, InputDirections d) const {
-    using O = EntityOrientation;
-    using D = InputDirections;
-    const glm::ivec3 ahead = p.cell + GridGeometry::RayStep(p.face, d);
-    if (Has(ahead)) return GridPlace{ahead, p.face};   // a walk; nothing else is tried
-    switch (p.face) {
-        case O::OnTile:
-            if (d == D::North || d == D::West) {   // mount the tile above the empty cell ahead
-                const glm::ivec3 above = ahead + glm::ivec3(0, 1, 0);
-                if (!Has(above)) return std::nullopt;
-                return GridPlace{above, d == D::North ? O::SouthOfTile : O::EastOfTile};
-            }
-            return GridPlace{p.cell, GridGeometry::SideFor(d)};   // climb down over the edge
-        case O::EastOfTile:
-        case O::SouthOfTile: {
-            const bool east = p.face == O::EastOfTile;
-            const D up = east ? D::West : D::North;
-            const D down = east ? D::East : D::South;
-            if (d == up) return GridPlace{p.cell, O::OnTile};   // climb up onto the top
-            if (d != down) return std::nullopt;
-            // Dismount onto the tile below the cell beside the face.
-            const glm::ivec3 below = p.cell + (east ? glm::ivec3(1, -1, 0) : glm::ivec3(0, -1, -1));
-            if (!Has(below)) return std::nullopt;
-            return GridPlace{below, O::OnTile};
-        }
+namespace {
+
+// What is where on the grid: a look finds the tile in the cell it ends in (every look is one
+// tile long and starts at a cell's centre, so it reaches exactly the next cell).
+struct CellWorld {
+    using TileRef = glm::ivec3;
+    const LevelGrid& grid;
+    GridGeometry::Sighting<glm::ivec3> Look(glm::ivec3 from, GridGeometry::GridLook look) const {
+        const glm::ivec3 cell = from + look.from + look.along;
+        if (!grid.Has(cell)) return {};
+        return {GridGeometry::Sighting<glm::ivec3>::Tile, cell};
     }
-    return std::nullopt;
+    bool Allows(glm::ivec3 cell, EntityOrientation face, InputDirections d) const {
+        return grid.Find(cell)->Allows(face, d);
+    }
+};
+
+}  // namespace
+
+std::optional<GridPlace> LevelGrid::StepTarget(GridPlace p, InputDirections d) const {
+    auto step = GridGeometry::StepTarget(CellWorld{*this}, p.cell, p.face, d);
+    if (!step) return std::nullopt;
+    return GridPlace{step->tile, step->face};
+}
+
+bool LevelGrid::Allows(GridPlace p, InputDirections d) const {
+    return GridGeometry::Step(CellWorld{*this}, p.cell, p.face, d).has_value();
 }
 
 void LevelGrid::DeriveFaces() {
@@ -170,10 +170,9 @@ std::vector<GridFinding> LevelGrid::Validate() const {
         open.pop_front();
         reached[p.cell] = true;
         for (InputDirections d : GridGeometry::allDirections) {
-            if (!m_tiles.at(p.cell).Allows(p.face, d)) continue;
-            auto target = StepTarget(p, d);
-            if (!target || !m_tiles.at(target->cell).Allows(target->face, GridGeometry::Reverse(d))) continue;
-            if (seen.insert(key(*target)).second) open.push_back(*target);
+            if (!Allows(p, d)) continue;
+            GridPlace target = *StepTarget(p, d);
+            if (seen.insert(key(target)).second) open.push_back(target);
         }
     }
     for (const glm::ivec3& cell : m_order)

@@ -1,8 +1,8 @@
 #pragma once
 // A level's tiles as a plain 3D occupancy grid: which cells hold a tile and what each
-// tile's faces allow. The grid entity's step rules are replayed here on whole cells, so a
-// level can have its face connections derived from the geometry and be checked before a
-// single object exists.
+// tile's faces allow. The grid entity's step rule is asked here of whole cells, so a level
+// can have its face connections derived from the geometry and be checked before a single
+// object exists.
 #include "game/grid/InputDirections.h"
 
 #include <glm/glm.hpp>
@@ -66,11 +66,11 @@ public:
     static glm::ivec3 StandingCell(GridPlace p);
     // The face exists, is enabled and nothing fills the cell in front of it.
     bool IsStandable(GridPlace p) const;
-    // Where a step in d from p would end if both faces allowed it, following the grid
-    // entity's ray rules exactly (a hit neighbour is a walk and nothing else is tried; no
-    // hit means mount, climb or dismount by face and direction); nullopt when the entity
-    // would find nothing to step onto.
+    // Where a step in d from p would end if both faces allowed it (GridGeometry::StepTarget,
+    // the rule the grid entity moves by); nullopt when the entity would find nothing to step onto.
     std::optional<GridPlace> StepTarget(GridPlace p, InputDirections d) const;
+    // Whether an entity at p that is asked for d moves (GridGeometry::Step).
+    bool Allows(GridPlace p, InputDirections d) const;
 
     // Fills every face that was not set by hand: d is open exactly where a step in d leads
     // to a standable face. The relation is symmetric, so neighbours always agree.

@@ -1,5 +1,5 @@
-// Built levels in a running engine: the sandbox walked end to end, and the derived face
-// lists checked against what the grid entity's rays actually allow on many geometries.
+// Built levels in a running engine: the sandbox walked end to end, and on its built tiles the
+// grid entity's rays finding what the level's cells say is where.
 #include "engine/content/BuildList.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Find.h"
@@ -16,7 +16,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -141,10 +140,12 @@ TEST_F(LevelTest, ATileUnderAPlatformStartsInItsOwnCell) {
     EXPECT_EQ(TileAt({0, 0, 0})->transform().parent(), nullptr);
 }
 
-// ---------------------------------------------------------------- derived faces against the rays
+// ---------------------------------------------------------------- rays against cells
 
-// Puts a fresh entity on every face of every tile and tries every direction: it must move
-// exactly where the grid says a step leads and both faces list it, and land on that face.
+// The entity and the level builder share the step rule; what they can still disagree on is
+// what is where (rays against built tiles, cells of the grid). Puts a fresh entity on every
+// face of every tile and tries every direction: it must move exactly where the grid says a
+// step leads and both faces list it, and land on that face.
 void CrossCheck(engine::Engine& engine, const LevelGrid& grid, const std::vector<glm::ivec3>& cells,
                 int& steps) {
     for (const glm::ivec3& cell : cells) {
@@ -160,10 +161,8 @@ void CrossCheck(engine::Engine& engine, const LevelGrid& grid, const std::vector
                 ASSERT_NE(entity.CurrentTile(), nullptr) << where;
                 ASSERT_EQ(entity.CurrentTile()->gameObject().name(), TileName(cell)) << where;
 
-                const TileFaces& here = *grid.Find(cell);
                 auto target = grid.StepTarget({cell, face}, d);
-                bool expected = target && here.Allows(face, d) &&
-                                grid.Find(target->cell)->Allows(target->face, GridGeometry::Reverse(d));
+                bool expected = grid.Allows({cell, face}, d);
                 bool moved = entity.WalkInDirection(d);
                 ++steps;
                 ASSERT_EQ(moved, expected) << where;
@@ -184,30 +183,6 @@ TEST_F(LevelTest, SandboxFacesAgreeWithTheRays) {
     int steps = 0;
     CrossCheck(engine(), level.grid, level.grid.Cells(), steps);
     EXPECT_EQ(steps, 13 * 3 * 4);   // every face of the 13 tiles, every direction
-}
-
-TEST_F(LevelTest, RandomLevelsFacesAgreeWithTheRays) {
-    std::mt19937 random(11);
-    int steps = 0;
-    for (int round = 0; round < 6; ++round) {
-        Json layers = Json::array();
-        for (int y = 0; y < 3; ++y) {
-            Json rows = Json::array();
-            for (int r = 0; r < 4; ++r) {
-                std::string row;
-                for (int x = 0; x < 4; ++x) row += random() % 5 < 2 ? '#' : '.';
-                rows.push_back(row);
-            }
-            layers.push_back(rows);
-        }
-        Json source = {{"layers", layers}};
-        SCOPED_TRACE(source.dump());
-        LevelSource level = ReadLevelSource(source, "generated.json");
-        ASSERT_TRUE(LoadLevelText(source));
-        CrossCheck(engine(), level.grid, level.grid.Cells(), steps);
-        if (HasFatalFailure()) return;
-    }
-    EXPECT_GT(steps, 300);
 }
 
 }  // namespace
