@@ -11,6 +11,8 @@
 #include "game/enemies/SoulEnemy.h"
 #include "game/grid/GridTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/narrative/DialogueAsset.h"
+#include "game/narrative/DialogueTrigger.h"
 #include "game/player/PlayerTypes.h"
 #include "game/variables/FloatVariable.h"
 #include "game/variables/IntVariable.h"
@@ -30,4 +32,6 @@ void RegisterGameTypes() {
     engine::RegisterAnimationEvent<&SoulEnemy::AttackPlayer>("AttackPlayer");
     engine::RegisterStateMachineBehaviour<BowAnimationController>("BowAnimationController");
     engine::RegisterComponent<ArrowController>("ArrowController");
+    engine::RegisterAsset<DialogueAsset>("DialogueAsset");
+    engine::RegisterComponent<DialogueTrigger>("DialogueTrigger");
 }

@@ -24,36 +24,63 @@ void Append(std::vector<TextRun>& runs, std::string_view text, glm::vec4 color) 
     else runs.push_back({std::string(text), color});
 }
 
+// Splits the text into plain parts and well-formed tags, in order: onText(part, byteOffset),
+// onOpen(colour), onClose().
+template <class OnText, class OnOpen, class OnClose>
+void Tokenize(std::string_view text, OnText onText, OnOpen onOpen, OnClose onClose) {
+    std::size_t depth = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t open = text.find('<', i);
+        if (open == std::string_view::npos) {
+            onText(text.substr(i), i);
+            break;
+        }
+        if (open > i) onText(text.substr(i, open - i), i);
+        const std::size_t close = text.find('>', open);
+        const std::string_view tag = close == std::string_view::npos ? std::string_view{} : text.substr(open + 1, close - open - 1);
+        if (tag.starts_with("color=#")) {
+            if (auto color = ParseHex(tag.substr(7))) {
+                ++depth;
+                onOpen(*color);
+                i = close + 1;
+                continue;
+            }
+        } else if (tag == "/color" && depth > 0) {
+            --depth;
+            onClose();
+            i = close + 1;
+            continue;
+        }
+        onText(text.substr(open, 1), open);   // not a tag: shown as written
+        i = open + 1;
+    }
+}
+
 }  // namespace
 
 std::vector<TextRun> ParseColorMarkup(std::string_view text, glm::vec4 baseColor) {
     std::vector<TextRun> runs;
     std::vector<glm::vec4> stack{baseColor};
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t open = text.find('<', i);
-        if (open == std::string_view::npos) {
-            Append(runs, text.substr(i), stack.back());
-            break;
-        }
-        Append(runs, text.substr(i, open - i), stack.back());
-        const std::size_t close = text.find('>', open);
-        const std::string_view tag = close == std::string_view::npos ? std::string_view{} : text.substr(open + 1, close - open - 1);
-        if (tag.starts_with("color=#")) {
-            if (auto color = ParseHex(tag.substr(7))) {
-                stack.push_back(*color);
-                i = close + 1;
-                continue;
-            }
-        } else if (tag == "/color" && stack.size() > 1) {
-            stack.pop_back();
-            i = close + 1;
-            continue;
-        }
-        Append(runs, "<", stack.back());   // not a tag: shown as written
-        i = open + 1;
-    }
+    Tokenize(
+        text, [&](std::string_view part, std::size_t) { Append(runs, part, stack.back()); },
+        [&](glm::vec4 color) { stack.push_back(color); }, [&] { stack.pop_back(); });
     return runs;
+}
+
+std::vector<std::size_t> VisibleCharacterEnds(std::string_view text) {
+    std::vector<std::size_t> ends;
+    Tokenize(
+        text,
+        [&](std::string_view part, std::size_t offset) {
+            for (std::size_t i = 0; i < part.size();) {
+                ++i;   // past the lead byte, then past its continuation bytes (10xxxxxx)
+                while (i < part.size() && (static_cast<unsigned char>(part[i]) & 0xC0) == 0x80) ++i;
+                ends.push_back(offset + i);
+            }
+        },
+        [](glm::vec4) {}, [] {});
+    return ends;
 }
 
 std::string StripColorMarkup(std::string_view text) {

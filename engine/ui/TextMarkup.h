@@ -17,6 +17,10 @@ struct TextRun {
 
 // Consecutive runs never share a colour; an empty text gives no runs.
 std::vector<TextRun> ParseColorMarkup(std::string_view text, glm::vec4 baseColor);
+// The byte offset just after each character a reader sees, in order: whole UTF-8 sequences,
+// never a tag (a tag belongs to the character after it). A typewriter that shows text up to
+// one of these offsets never cuts a character or a tag in half.
+std::vector<std::size_t> VisibleCharacterEnds(std::string_view text);
 // The text without its tags (what a reader sees).
 std::string StripColorMarkup(std::string_view text);
 

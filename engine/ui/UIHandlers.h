@@ -18,4 +18,13 @@ public:
     virtual bool OnCancel() = 0;
 };
 
+// Asked when the player presses Enter or Space with no widget focused (a dialogue that a key
+// advances as a tap would). Registered handlers are asked newest first until one returns true;
+// see UISystem::AddSubmitHandler.
+class ISubmitHandler {
+public:
+    virtual ~ISubmitHandler() = default;
+    virtual bool OnSubmit() = 0;
+};
+
 }  // namespace engine

@@ -272,18 +272,35 @@ bool UISystem::FocusNext(bool backwards) {
     return true;
 }
 
+namespace {
+
+// Newest first, on a copy: a handler may close its screen and unregister.
+template <class Handler, class Ask>
+bool AskNewestFirst(const std::vector<std::pair<Ref<Component>, Handler*>>& registered, Ask ask) {
+    const auto handlers = registered;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
+        if (it->first && it->first->isActiveAndEnabled() && ask(*it->second)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool UISystem::Submit() {
-    Selectable* widget = focused();
-    if (!widget) return false;
-    widget->OnSubmit();
-    return true;
+    if (Selectable* widget = focused()) {
+        widget->OnSubmit();
+        return true;
+    }
+    return AskNewestFirst(m_submitHandlers, [](ISubmitHandler& h) { return h.OnSubmit(); });
 }
 
 bool UISystem::Cancel() {
-    const auto handlers = m_cancelHandlers;   // a handler may close its screen and unregister
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
-        if (it->first && it->first->isActiveAndEnabled() && it->second->OnCancel()) return true;
-    return false;
+    return AskNewestFirst(m_cancelHandlers, [](ICancelHandler& h) { return h.OnCancel(); });
+}
+
+void UISystem::AddSubmitHandler(Component& owner, ISubmitHandler& handler) { m_submitHandlers.emplace_back(&owner, &handler); }
+
+void UISystem::RemoveSubmitHandler(const ISubmitHandler& handler) {
+    std::erase_if(m_submitHandlers, [&](const auto& entry) { return entry.second == &handler; });
 }
 
 void UISystem::AddCancelHandler(Component& owner, ICancelHandler& handler) { m_cancelHandlers.emplace_back(&owner, &handler); }

@@ -40,6 +40,7 @@ namespace engine {
 
 class Canvas;
 class ICancelHandler;
+class ISubmitHandler;
 
 class UISystem final : public Service, public PointerFilter {
 public:
@@ -80,12 +81,16 @@ public:
     bool Navigate(UINavigation direction);
     // Tab order is drawing order. False when there is no interactable widget.
     bool FocusNext(bool backwards);
-    // Enter or Space: presses the focused widget. False with none focused.
+    // Enter or Space: presses the focused widget; with none focused, asks the submit handlers,
+    // newest first, until one takes it. False when nothing took it.
     bool Submit();
     // Escape: asks the cancel handlers, newest first, until one takes it.
     bool Cancel();
     void AddCancelHandler(Component& owner, ICancelHandler& handler);
     void RemoveCancelHandler(const ICancelHandler& handler);
+    // A handler is asked only while its owner is active and enabled.
+    void AddSubmitHandler(Component& owner, ISubmitHandler& handler);
+    void RemoveSubmitHandler(const ISubmitHandler& handler);
 
     // Appends the UI's shapes and texts, in drawing order, numbered from firstOrder.
     void Collect(RenderList& list, int firstOrder = 1);
@@ -115,6 +120,7 @@ private:
     Ref<Selectable> m_focused;
     Ref<Selectable> m_hovered;
     std::vector<std::pair<Ref<Component>, ICancelHandler*>> m_cancelHandlers;
+    std::vector<std::pair<Ref<Component>, ISubmitHandler*>> m_submitHandlers;
 };
 
 }  // namespace engine

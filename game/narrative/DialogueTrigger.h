@@ -1,0 +1,126 @@
+#pragma once
+// Shows one dialogue of a level: started by the hero walking into the trigger volume (his
+// input blocked until it ends) or by itself after a delay (blocking nothing). Each sentence is
+// written out letter by letter, the rest laid out but transparent so lines never reflow; a tap
+// (or Enter/Space) completes the sentence, the next one advances, and a choice entry offers
+// two buttons after which only the chosen branch is shown. The speaker's voice plays with his
+// portrait. The first trigger of a dialogue survives reloads of its level, so an ended
+// dialogue is never shown again in that play; it goes when the level ends or the player leaves
+// to the main menu.
+//
+// Where the dialogue could leave the hero stuck, it ends instead: a trigger without a dialogue
+// ends at once, and a choice with no two buttons to answer it takes the first option.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIHandlers.h"
+#include "game/narrative/DialogueAsset.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class CallbackContext;
+}
+namespace Quenvale::Events {
+class EndOfLevelEvent;
+class ExitToMainEvent;
+}
+class InputManager;
+class UI_TochControlls;
+
+class DialogueTrigger : public engine::Component, public engine::ISubmitHandler {
+public:
+    DialogueTrigger();
+    ~DialogueTrigger() override;
+
+    void TriggerDialogue();
+    void TriggerOption1();
+    void TriggerOption2();
+    void OnEndOfLevel(const Quenvale::Events::EndOfLevelEvent& anEvent);
+    void OnLevelExit(const Quenvale::Events::ExitToMainEvent& anEvent);
+    // Enter or Space with no widget focused: a tap.
+    bool OnSubmit() override;
+
+    DialogueAsset* dialogueAsset() const { return m_DialogueAsset.get(); }
+    bool DialogueCompleted() const { return m_DialogueCompleted; }
+    // The dialogue screen is up: started and not yet ended.
+    bool IsOpen() const;
+    bool IsChoiceOffered() const { return !m_EnableInput && IsOpen(); }
+    bool IsWriting() const { return m_EnableTextWriter; }
+    std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
+    std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
+
+    template <class F>
+    void Fields(F& f) {
+        f("m_DialogueAsset", m_DialogueAsset);
+        f("m_Canvas", m_Canvas);
+        f("m_DialoguePanel", m_DialoguePanel);
+        f("m_NameText", m_NameText);
+        f("m_SentenceText", m_SentenceText);
+        f("m_MultipleChoicePanel", m_MultipleChoicePanel);
+        f("m_DialogueButtonRefrences", m_DialogueButtonRefrences);
+        f("m_AvatarLeft", m_AvatarLeft);
+        f("m_AvatarRight", m_AvatarRight);
+        f("m_DialogueStartDelay", m_DialogueStartDelay);
+        f("m_TimeActivatedDialogue", m_TimeActivatedDialogue);
+        f("m_TextWriteTimePerChar", m_TextWriteTimePerChar);
+        f("m_EnableInput", m_EnableInput);
+    }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    void OnTouchPress(const engine::CallbackContext& context);
+    void ChooseOption(std::int32_t index);
+    void ShowCanvas();
+    void EndDialogue();
+    void StartWriting(const std::string& text);
+    void StopWriting();
+    void ShowRevealed();
+    void PlayVoice(const std::string& speaker);
+    bool CanvasShown() const;
+
+    engine::Ref<DialogueAsset> m_DialogueAsset;
+    engine::Ref<engine::Canvas> m_Canvas;
+    engine::Ref<engine::GameObject> m_DialoguePanel;
+    engine::Ref<engine::Text> m_NameText;
+    engine::Ref<engine::Text> m_SentenceText;
+    engine::Ref<engine::GameObject> m_MultipleChoicePanel;
+    std::vector<engine::Ref<engine::Button>> m_DialogueButtonRefrences;
+    engine::Ref<engine::Image> m_AvatarLeft;
+    engine::Ref<engine::Image> m_AvatarRight;
+    float m_DialogueStartDelay = 3.0f;
+    bool m_TimeActivatedDialogue = false;
+    float m_TextWriteTimePerChar = 0.2f;
+    bool m_EnableInput = true;
+
+    engine::Ref<InputManager> m_PlayerInputManager;
+    bool m_DialogueCompleted = false;
+    float m_CurrentTimeDelay = 0.0f;
+    std::unique_ptr<UI_TochControlls> m_TouchControls;
+    std::int32_t m_ChoiceIndex = 0;
+    float m_TextWriterTimer = 0.0f;
+    std::int32_t m_TextWriterCharIndex = 0;
+    bool m_EnableTextWriter = false;
+    std::string m_TextWriter_TextToWrite;
+
+    // Byte offset in the sentence after each visible character (markup tags ride with the
+    // character after them), so the typewriter never splits a UTF-8 sequence or a tag.
+    std::vector<std::size_t> m_characterEnds;
+    bool m_subscribed = false;
+    bool m_blocking = false;      // this trigger holds one input blocker
+    bool m_submitHandler = false;
+};
