@@ -48,7 +48,8 @@ void DialogueTrigger::Awake() {
 
 void DialogueTrigger::OnEnable() {
     for (DialogueTrigger* other : engine::FindObjectsOfType<DialogueTrigger>(true)) {
-        if (other == this || &other->gameObject() == &gameObject() || other->m_DialogueAsset != m_DialogueAsset) continue;
+        // Triggers without a dialogue are not copies of one another.
+        if (!m_DialogueAsset || other == this || &other->gameObject() == &gameObject() || other->m_DialogueAsset != m_DialogueAsset) continue;
         engine::Destroy(&gameObject());   // the level was reloaded: the first copy carries on
         return;
     }

@@ -303,13 +303,15 @@ TEST_F(DialogueTest, WhatWouldStrandTheHeroEndsTheDialogueInstead) {
     EXPECT_FALSE(Shown("Dialogue screen"));
     EXPECT_EQ(input->InputBlockingCount(), 0);
 
-    DialogueTrigger& noAsset = AddDialogue({Say("unused")});
+    // Away from the hero, so that only the calls below start them.
+    DialogueTrigger& noAsset = AddDialogue({Say("unused")}, {}, {0, 0, 0});
     AuthorFields(noAsset, {{"m_DialogueAsset", nullptr}});
     noAsset.TriggerDialogue();
     EXPECT_TRUE(noAsset.DialogueCompleted());
     EXPECT_TRUE(log.Contains("has no dialogue to show"));
 
-    DialogueTrigger& noButtons = AddDialogue({Choice("a", "b"), Say("first"), Say("second", 1)}, {{"m_TextWriteTimePerChar", 0.0001}});
+    DialogueTrigger& noButtons = AddDialogue({Choice("a", "b"), Say("first"), Say("second", 1)},
+                                             {{"m_TextWriteTimePerChar", 0.0001}}, {0, 0, 0});
     AuthorFields(noButtons, {{"m_DialogueButtonRefrences", engine::Json::array()}});
     noButtons.TriggerDialogue();
     EXPECT_EQ(noButtons.ChoiceIndex(), 0) << "an unanswerable choice takes the first option";
