@@ -9,6 +9,7 @@
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
+#include "game/narrative/DialogueTrigger.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInventory.h"
 
@@ -60,6 +61,21 @@ engine::Json EnemyStates(engine::Engine& engine) {
     return list;
 }
 
+// The open dialogue, else the first one waiting or ended; null when the scene has none.
+engine::Json DialogueState() {
+    const auto triggers = engine::FindObjectsOfType<DialogueTrigger>(true);
+    if (triggers.empty()) return nullptr;
+    const DialogueTrigger* shown = triggers.front();
+    for (const DialogueTrigger* t : triggers)
+        if (t->IsOpen()) shown = t;
+    const DialogueAsset* asset = shown->dialogueAsset();
+    return {{"name", shown->name()},
+            {"open", shown->IsOpen()},
+            {"choiceOffered", shown->IsChoiceOffered()},
+            {"completed", shown->DialogueCompleted()},
+            {"readPosition", asset ? engine::Json(asset->currentSentenceIndex()) : engine::Json()}};
+}
+
 engine::Json EventFields(const IEvent& event) {
     engine::Json f = engine::Json::object();
     if (auto* e = dynamic_cast<const ev::PlayerMovedEvent*>(&event)) {
@@ -89,6 +105,7 @@ engine::Json GameState(engine::Engine& engine) {
     if (!hero) {
         state["hero"] = nullptr;
         state["enemies"] = EnemyStates(engine);
+        state["dialogue"] = DialogueState();
         return state;
     }
     engine::Json h = engine::Json::object();
@@ -104,6 +121,7 @@ engine::Json GameState(engine::Engine& engine) {
     if (auto* inventory = hero->GetComponent<PlayerInventory>()) h["arrows"] = inventory->GetNumberOfArrows();
     state["hero"] = h;
     state["enemies"] = EnemyStates(engine);
+    state["dialogue"] = DialogueState();
     return state;
 }
 
