@@ -1,57 +1,14 @@
 // The two enemy levels played headless by their shipped scripts, each outcome read from the
 // trace as a tool outside the game would read it.
-#include "app/HeadlessRunner.h"
-
-#include "engine/content/ContentPath.h"
+#include "played_level.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
 using engine::Json;
-
-struct Played {
-    int status = -1;
-    std::vector<Json> lines;
-    std::string err;
-
-    bool Logged(const std::string& text) const {
-        for (const Json& l : lines)
-            if (l.contains("text") && l["text"] == text) return true;
-        return false;
-    }
-    const Json* Event(const std::string& type) const {
-        for (const Json& l : lines)
-            if (l.contains("event") && l["event"] == type) return &l;
-        return nullptr;
-    }
-    const Json& State() const { return lines.back()["state"]; }
-    const Json* Enemy(const std::string& name) const {
-        for (const Json& e : State()["enemies"])
-            if (e["name"] == name) return &e;
-        return nullptr;
-    }
-};
-
-Played Play(const std::string& level, const std::string& script) {
-    app::Options o;
-    o.mode = app::Mode::Headless;
-    o.scene = "assets/levels/" + level + ".json";
-    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
-    o.trace = true;
-    std::stringstream out, err;
-    Played p;
-    p.status = app::RunHeadless(o, out, err);
-    p.err = err.str();
-    std::string line;
-    while (std::getline(out, line)) p.lines.push_back(Json::parse(line));
-    return p;
-}
+using Played = PlayedLevel;
+constexpr auto Play = PlayLevel;
 
 TEST(EnemyLevelsTest, DemonCorridorLostTheGateDemonStepsOntoTheHero) {
     Played p = Play("demon_corridor", "demon_corridor_lose");

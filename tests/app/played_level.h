@@ -1,0 +1,50 @@
+#pragma once
+// A level played headless by a shipped script, its trace read back line by line as a tool
+// outside the game would read it.
+#include "app/HeadlessRunner.h"
+#include "engine/content/ContentPath.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct PlayedLevel {
+    int status = -1;
+    std::vector<engine::Json> lines;
+    std::string err;
+
+    bool Logged(const std::string& text) const {
+        for (const engine::Json& l : lines)
+            if (l.contains("text") && l["text"] == text) return true;
+        return false;
+    }
+    const engine::Json* Event(const std::string& type) const {
+        for (const engine::Json& l : lines)
+            if (l.contains("event") && l["event"] == type) return &l;
+        return nullptr;
+    }
+    const engine::Json& State() const { return lines.back()["state"]; }
+    const engine::Json* Enemy(const std::string& name) const {
+        for (const engine::Json& e : State()["enemies"])
+            if (e["name"] == name) return &e;
+        return nullptr;
+    }
+};
+
+// assets/levels/<level>.json played by content/scripts/<script>.txt.
+inline PlayedLevel PlayLevel(const std::string& level, const std::string& script) {
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.scene = "assets/levels/" + level + ".json";
+    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    o.trace = true;
+    std::stringstream out, err;
+    PlayedLevel p;
+    p.status = app::RunHeadless(o, out, err);
+    p.err = err.str();
+    std::string line;
+    while (std::getline(out, line)) p.lines.push_back(engine::Json::parse(line));
+    return p;
+}
