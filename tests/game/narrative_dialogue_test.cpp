@@ -343,3 +343,42 @@ TEST_F(DialogueTest, TheFirstCopySurvivesReloadsSoAnEndedDialogueIsNotShownAgain
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped dialogue screen on a phone held upright and on a wide screen: every part on
+// screen, the portraits above the panel, the options apart from each other.
+TEST_F(DialogueTest, TheScreenFitsAPhoneInPortraitAndAWideScreen) {
+    Sentence s = Say("A sentence long enough to wrap on the narrow screen of a phone held upright.");
+    s.Avatar = &portrait;
+    DialogueTrigger& t = AddDialogue({s, Choice("We climb.", "Who are you?")});
+    auto rectOf = [&](const std::string& name) {
+        engine::UISystem::Current().UpdateLayout();
+        return Find(name).GetComponent<engine::RectTransform>()->screenRect();
+    };
+    // Each part shown is whole on screen; returns nothing, checks as it goes.
+    auto checkOnScreen = [&](glm::ivec2 size, std::initializer_list<const char*> names) {
+        engine().GetService<engine::Screen>().SetSize(size.x, size.y);
+        for (const char* name : names) {
+            const engine::ScreenRect r = rectOf(name);
+            EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= size.x && r.max.y <= size.y) << name << " at " << size.x;
+            EXPECT_GT(r.size().x, 0.0f) << name << " at " << size.x;
+        }
+    };
+    const glm::ivec2 sizes[] = {{1080, 1920}, {1280, 720}, {3840, 2160}};
+    t.TriggerDialogue();
+    for (glm::ivec2 size : sizes) {
+        checkOnScreen(size, {"Dialogue panel", "Speaker name", "Sentence", "Left portrait"});
+        EXPECT_GE(rectOf("Left portrait").min.y, rectOf("Dialogue panel").max.y) << "above the panel at " << size.x;
+        EXPECT_GE(rectOf("Sentence").size().x, 0.8f * rectOf("Dialogue panel").size().x);
+    }
+    t.TriggerDialogue();
+    t.TriggerDialogue();
+    ASSERT_TRUE(t.IsChoiceOffered());
+    for (glm::ivec2 size : sizes) {
+        checkOnScreen(size, {"Choice panel", "Option 1", "Option 2"});
+        EXPECT_GE(rectOf("Option 1").min.y, rectOf("Option 2").max.y) << "apart at " << size.x;
+    }
+}
+
+}  // namespace
