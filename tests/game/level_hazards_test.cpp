@@ -8,7 +8,10 @@
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
+#include "game/enemies/MovingEnemy.h"
+#include "game/input/InputManager.h"
 #include "game/level/DeathTrigger.h"
+#include "game/level/ShootingLava.h"
 #include "game/player/PlayerController.h"
 #include "support/HeroWorld.h"
 #include "support/LevelObjects.h"
@@ -41,26 +44,31 @@ protected:
     void SetUp() override {
         AddRow({0, 0, 0}, {1, 0, 0});
         AddRow({3, 0, 0}, {4, 0, 0});
+        floor = &AddCrackingFloor({2, 0, 0});
+        floorTile = floor->GetComponent<Tile>();
+    }
+    FloorCracks& AddCrackingFloor(glm::ivec3 cell) {
         // Held back until every part is there, as a copy of a template is.
         engine::GameObject& floorObject = engine().CreateObject("Floor");
         floorObject.SetActive(false);
         floorObject.SetLayer(engine::Layers::Tiles);
-        floorObject.transform().SetPosition({2, 0, 0});
+        floorObject.transform().SetPosition(glm::vec3(cell));
         floorObject.AddComponent<engine::BoxCollider>();
-        floorTile = &floorObject.AddComponent<Tile>();
+        Tile& tile = floorObject.AddComponent<Tile>();
         engine::Json fields = OpenTile();
         fields["m_IsCrackedTile"] = true;
-        AuthorFields(*floorTile, fields);
+        AuthorFields(tile, fields);
         auto& volume = floorObject.AddComponent<engine::BoxCollider>();
         volume.SetIsTrigger(true);
         volume.SetCenter({0, 0.75f, 0});
         volume.SetSize({0.6f, 0.4f, 0.6f});
         for (const char* look : {"Intact", "Cracked", "Hole"}) engine().CreateObject(look, &floorObject.transform());
-        floor = &floorObject.AddComponent<FloorCracks>();
-        AuthorFields(*floor, {{"m_IntactFloor", "Intact"}}, floorObject.transform().Find("Intact"));
-        AuthorFields(*floor, {{"m_CrackedFloor", "Cracked"}}, floorObject.transform().Find("Cracked"));
-        AuthorFields(*floor, {{"m_Hole", "Hole"}}, floorObject.transform().Find("Hole"));
+        FloorCracks& cracks = floorObject.AddComponent<FloorCracks>();
+        AuthorFields(cracks, {{"m_IntactFloor", "Intact"}}, floorObject.transform().Find("Intact"));
+        AuthorFields(cracks, {{"m_CrackedFloor", "Cracked"}}, floorObject.transform().Find("Cracked"));
+        AuthorFields(cracks, {{"m_Hole", "Hole"}}, floorObject.transform().Find("Hole"));
         floorObject.SetActive(true);
+        return cracks;
     }
     void Hero(glm::ivec3 cell) {
         AddHero(cell, EntityOrientation::OnTile, [](engine::GameObject& go) { AddBody(go); });
@@ -235,6 +243,52 @@ TEST_F(DeathVolumeTest, AVolumeForTheHeroLeavesEnemiesAndUntaggedBodiesAlone) {
     Step(2);
     EXPECT_NE(engine::FindWithTag("Enemy"), nullptr);
     EXPECT_EQ(log.Count("Killed enemy Demon with death trigger"), 0);
+}
+
+// A demon taken by lava in the middle of its attack, its turn still open: the turn closes (its
+// identity as a sender outlives the object), input comes back and the blow never lands.
+TEST_F(DeathVolumeTest, ADemonTakenByLavaWhileItsTurnIsOpenStillClosesIt) {
+    AddRow({0, 0, -1}, {0, 0, 4});
+    Hero({0, 0, 2});
+    engine::GameObject& demonObject = engine().CreateObject("Demon");
+    demonObject.SetActive(false);
+    demonObject.SetTag("Enemy");
+    demonObject.SetLayer(engine::Layers::Enemies);
+    demonObject.transform().SetPosition({0, 0.5f, 0});
+    demonObject.AddComponent<GridEntity>();
+    auto& box = demonObject.AddComponent<engine::BoxCollider>();
+    box.SetCenter({0, 0.4f, 0});
+    box.SetSize({0.6f, 0.8f, 0.6f});
+    demonObject.AddComponent<MovingEnemy>();
+    demonObject.SetActive(true);
+    engine::Ref<engine::GameObject> demon(&demonObject);
+    // Lava beside the demon that lands on it after the hero's move.
+    engine::GameObject& lavaObject = engine().CreateObject("Lava");
+    lavaObject.SetActive(false);
+    lavaObject.transform().SetPosition({0, 1, -1});
+    auto& lava = lavaObject.AddComponent<ShootingLava>();
+    DeathTrigger& volume = Volume({0, 0, -1});
+    volume.transform().SetParent(&lavaObject.transform());
+    AuthorFields(lava, {{"positions", {{0, 1, 0}}}});
+    AuthorFields(lava, {{"m_deathTrigger", "volume"}}, &volume);
+    lavaObject.SetActive(true);
+    TurnRecorder& turns = AddRecorder();
+    Step();
+
+    // A step toward the unaware demon: it sees him right ahead and attacks, keeping its turn.
+    ASSERT_TRUE(grid->WalkInDirection(D::South));
+    input->OnFinishedMove();
+    Settle();
+    engine().StepSeconds(2.0f);
+    Settle();
+    EXPECT_FALSE(demon) << "the lava took the demon";
+    EXPECT_EQ(log.Count("Killed enemy Demon with death trigger"), 1);
+    EXPECT_EQ(turns.lines, (std::vector<std::string>{"Begin Hero", "Moved Hero East", "Begin Demon", "Begin none",
+                                                     "End Hero", "End none", "End Demon"}))
+        << "the demon's turn outlasts the lava's and ends as it goes (the latest direction is not a swipe here)";
+    EXPECT_EQ(log.Count("All Turns Ended"), 1);
+    EXPECT_TRUE(input->IsReadyForInput());
+    EXPECT_FALSE(player->IsKilled()) << "a demon taken before its blow lands kills nobody";
 }
 
 }  // namespace
