@@ -111,7 +111,7 @@ bool LevelGrid::Allows(GridPlace p, InputDirections d) const {
     return GridGeometry::Step(CellWorld{*this}, p.cell, p.face, d).has_value();
 }
 
-void LevelGrid::DeriveFaces() {
+void LevelGrid::DeriveHere() {
     for (const glm::ivec3& cell : m_order) {
         TileFaces& tile = m_tiles.at(cell);
         for (EntityOrientation o : GridGeometry::allOrientations) {
@@ -127,53 +127,146 @@ void LevelGrid::DeriveFaces() {
     }
 }
 
-std::vector<GridFinding> LevelGrid::Validate() const {
-    std::vector<GridFinding> findings;
-    for (const glm::ivec3& cell : m_order) {
-        const TileFaces& tile = m_tiles.at(cell);
-        for (EntityOrientation o : GridGeometry::allOrientations) {
-            if (!tile.Enabled(o)) continue;
-            for (InputDirections d : tile.Directions(o)) {
-                auto target = StepTarget({cell, o}, d);
-                if (!target) {
-                    findings.push_back({GridFinding::Kind::LeadsNowhere, cell,
-                                        fmt::format("tile {} {} lists {}, but a step that way finds no tile",
-                                                    CellText(cell), Name(o), Name(d))});
-                    continue;
-                }
-                const InputDirections back = GridGeometry::Reverse(d);
-                if (!m_tiles.at(target->cell).Allows(target->face, back))
-                    findings.push_back({GridFinding::Kind::Mismatch, cell,
-                                        fmt::format("tile {} {} lists {} toward tile {} {}, which does not list {}",
-                                                    CellText(cell), Name(o), Name(d), CellText(target->cell),
-                                                    Name(target->face), Name(back))});
+std::optional<LevelGrid::Arrangement> LevelGrid::Moved(const MovingGroup& group, glm::ivec3 offset) const {
+    Arrangement a{*this, {}, {}};
+    std::vector<std::pair<glm::ivec3, TileFaces>> lifted;
+    for (const glm::ivec3& cell : group.cells) {
+        auto it = a.grid.m_tiles.find(cell);
+        if (it == a.grid.m_tiles.end()) continue;
+        lifted.emplace_back(cell, std::move(it->second));
+        a.grid.m_tiles.erase(it);
+    }
+    std::erase_if(a.grid.m_order, [&](const glm::ivec3& c) { return !a.grid.Has(c); });
+    for (auto& [cell, faces] : lifted) {
+        const glm::ivec3 to = cell + offset;
+        if (a.grid.Has(to)) return std::nullopt;
+        a.grid.Add(to) = std::move(faces);
+        a.home[to] = cell;
+        a.placed[cell] = to;
+    }
+    return a;
+}
+
+std::vector<LevelGrid::Arrangement> LevelGrid::Arrangements(const std::vector<MovingGroup>& groups) const {
+    std::vector<Arrangement> out;
+    out.push_back({*this, {}, {}});
+    for (const MovingGroup& group : groups)
+        for (const glm::ivec3& offset : group.offsets)
+            if (offset != glm::ivec3(0))
+                if (auto a = Moved(group, offset)) out.push_back(std::move(*a));
+    return out;
+}
+
+void LevelGrid::DeriveFaces(const std::vector<MovingGroup>& groups) {
+    DeriveHere();
+    if (groups.empty()) return;
+    std::vector<Arrangement> arrangements = Arrangements(groups);
+    for (std::size_t k = 1; k < arrangements.size(); ++k) {
+        Arrangement& a = arrangements[k];
+        a.grid.DeriveHere();
+        for (const glm::ivec3& cell : a.grid.m_order) {
+            TileFaces& mine = m_tiles.at(a.HomeOf(cell));
+            const TileFaces& there = a.grid.m_tiles.at(cell);
+            for (EntityOrientation o : GridGeometry::allOrientations) {
+                if (mine.IsExplicit(o)) continue;
+                auto& list = mine.Directions(o);
+                for (InputDirections d : there.Directions(o))
+                    if (std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
             }
         }
     }
+    // The same order as a single derivation writes.
+    auto rank = [](InputDirections d) {
+        return std::find(GridGeometry::allDirections.begin(), GridGeometry::allDirections.end(), d) -
+               GridGeometry::allDirections.begin();
+    };
+    for (auto& [cell, tile] : m_tiles)
+        for (EntityOrientation o : GridGeometry::allOrientations)
+            if (!tile.IsExplicit(o))
+                std::sort(tile.Directions(o).begin(), tile.Directions(o).end(),
+                          [&](InputDirections a, InputDirections b) { return rank(a) < rank(b); });
+}
 
-    // Reachability: every place an entity can get to from the top of a starting tile.
-    auto key = [](GridPlace p) { return std::tuple(p.cell.x, p.cell.y, p.cell.z, static_cast<int>(p.face)); };
-    std::set<std::tuple<int, int, int, int>> seen;
-    std::deque<GridPlace> open;
-    for (const glm::ivec3& cell : m_order)
-        if (m_tiles.at(cell).isStartingTile) {
-            GridPlace start{cell, EntityOrientation::OnTile};
-            if (seen.insert(key(start)).second) open.push_back(start);
+namespace {
+
+// A listed direction that fails, keyed by the home cell of its tile so that findings from
+// different arrangements can be matched.
+using ListKey = std::tuple<int, int, int, int, int, int>;   // home cell, face, direction, kind
+
+ListKey KeyOf(glm::ivec3 home, EntityOrientation o, InputDirections d, GridFinding::Kind kind) {
+    return {home.x, home.y, home.z, static_cast<int>(o), static_cast<int>(d), static_cast<int>(kind)};
+}
+
+}  // namespace
+
+std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& groups) const {
+    const std::vector<Arrangement> arrangements = Arrangements(groups);
+
+    // Face lists: what fails at home, kept only if it fails in every arrangement.
+    std::vector<std::pair<ListKey, GridFinding>> atHome;
+    std::vector<std::set<ListKey>> failing(arrangements.size());
+    for (std::size_t k = 0; k < arrangements.size(); ++k) {
+        const Arrangement& a = arrangements[k];
+        for (const glm::ivec3& cell : a.grid.m_order) {
+            const TileFaces& tile = a.grid.m_tiles.at(cell);
+            for (EntityOrientation o : GridGeometry::allOrientations) {
+                if (!tile.Enabled(o)) continue;
+                for (InputDirections d : tile.Directions(o)) {
+                    auto target = a.grid.StepTarget({cell, o}, d);
+                    std::optional<GridFinding> finding;
+                    if (!target) {
+                        finding = GridFinding{GridFinding::Kind::LeadsNowhere, cell,
+                                              fmt::format("tile {} {} lists {}, but a step that way finds no tile",
+                                                          CellText(cell), Name(o), Name(d))};
+                    } else if (const InputDirections back = GridGeometry::Reverse(d);
+                               !a.grid.m_tiles.at(target->cell).Allows(target->face, back)) {
+                        finding = GridFinding{GridFinding::Kind::Mismatch, cell,
+                                              fmt::format("tile {} {} lists {} toward tile {} {}, which does not list {}",
+                                                          CellText(cell), Name(o), Name(d), CellText(target->cell),
+                                                          Name(target->face), Name(back))};
+                    }
+                    if (!finding) continue;
+                    const ListKey key = KeyOf(a.HomeOf(cell), o, d, finding->kind);
+                    failing[k].insert(key);
+                    if (k == 0) atHome.emplace_back(key, std::move(*finding));
+                }
+            }
         }
+    }
+    std::vector<GridFinding> findings;
+    for (auto& [key, finding] : atHome)
+        if (std::all_of(failing.begin(), failing.end(), [&](const std::set<ListKey>& f) { return f.count(key) != 0; }))
+            findings.push_back(std::move(finding));
+
+    // Reachability: every place an entity can get to from the top of a starting tile, by steps
+    // and by riding a group to another of its stops. Places are named by home cells.
+    using State = std::tuple<int, int, int, int, std::size_t>;
+    std::set<State> seen;
+    std::deque<std::tuple<glm::ivec3, EntityOrientation, std::size_t>> open;
+    auto visit = [&](glm::ivec3 home, EntityOrientation face, std::size_t k) {
+        if (seen.insert({home.x, home.y, home.z, static_cast<int>(face), k}).second) open.emplace_back(home, face, k);
+    };
+    for (const glm::ivec3& cell : m_order)
+        if (m_tiles.at(cell).isStartingTile) visit(cell, EntityOrientation::OnTile, 0);
     if (open.empty()) {
         findings.push_back({GridFinding::Kind::NoStartingTile, {}, "the level has no starting tile"});
         return findings;
     }
     std::unordered_map<glm::ivec3, bool, CellHash> reached;
     while (!open.empty()) {
-        GridPlace p = open.front();
+        auto [home, face, k] = open.front();
         open.pop_front();
-        reached[p.cell] = true;
+        reached[home] = true;
+        const Arrangement& a = arrangements[k];
+        const GridPlace p{a.CellOf(home), face};
         for (InputDirections d : GridGeometry::allDirections) {
-            if (!Allows(p, d)) continue;
-            GridPlace target = *StepTarget(p, d);
-            if (seen.insert(key(target)).second) open.push_back(target);
+            if (!a.grid.Allows(p, d)) continue;
+            const GridPlace target = *a.grid.StepTarget(p, d);
+            visit(a.HomeOf(target.cell), target.face, k);
         }
+        for (std::size_t other = 0; other < arrangements.size(); ++other)
+            if (other != k && arrangements[other].grid.IsStandable({arrangements[other].CellOf(home), face}))
+                visit(home, face, other);
     }
     for (const glm::ivec3& cell : m_order)
         if (!reached.count(cell))

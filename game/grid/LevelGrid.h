@@ -43,10 +43,21 @@ struct GridPlace {
 };
 
 struct GridFinding {
-    enum class Kind { Mismatch, LeadsNowhere, Unreachable, NoStartingTile };
+    enum class Kind {
+        Mismatch, LeadsNowhere, Unreachable, NoStartingTile,
+        // What the placed objects say (LevelObjects.h).
+        PointOffGrid, LeverWithoutPlatforms, CheckpointOrder, UnknownLink
+    };
     Kind kind;
     glm::ivec3 cell{0};
     std::string text;
+};
+
+// Tiles that travel together (a moving platform's) and the offsets from their home cells at
+// which they can come to rest. Faces are derived and checked in every one of these places.
+struct MovingGroup {
+    std::vector<glm::ivec3> cells;     // home cells
+    std::vector<glm::ivec3> offsets;   // the other stops; home (0) is implied
 };
 
 struct CellHash {
@@ -73,15 +84,43 @@ public:
     bool Allows(GridPlace p, InputDirections d) const;
 
     // Fills every face that was not set by hand: d is open exactly where a step in d leads
-    // to a standable face. The relation is symmetric, so neighbours always agree.
-    void DeriveFaces();
+    // to a standable face. The relation is symmetric, so neighbours always agree. With moving
+    // groups, a face gets every direction that is open with one group at one of its stops
+    // (the others at home).
+    void DeriveFaces(const std::vector<MovingGroup>& groups = {});
     // Lists that disagree with the neighbour they lead to, lists that lead nowhere, and
-    // tiles that no sequence of allowed steps from a starting tile reaches.
-    std::vector<GridFinding> Validate() const;
+    // tiles that no sequence of allowed steps from a starting tile reaches. With moving
+    // groups, a listed direction is a finding only if it is wrong with every group at every
+    // stop, and a tile counts as reached if steps and group moves together reach it.
+    std::vector<GridFinding> Validate(const std::vector<MovingGroup>& groups = {}) const;
+
+    // The grid with one group moved by offset, and where each of its cells was at home;
+    // nullopt when a moved tile would land on a tile that stays.
+    struct Arrangement;
+    std::optional<Arrangement> Moved(const MovingGroup& group, glm::ivec3 offset) const;
 
 private:
+    // Every arrangement the groups give: home first, then each group at each of its stops.
+    std::vector<Arrangement> Arrangements(const std::vector<MovingGroup>& groups) const;
+    void DeriveHere();
+
     std::unordered_map<glm::ivec3, TileFaces, CellHash> m_tiles;
     std::vector<glm::ivec3> m_order;
+};
+
+struct LevelGrid::Arrangement {
+    LevelGrid grid;
+    // The moved tiles only: cell here -> home cell, and back.
+    std::unordered_map<glm::ivec3, glm::ivec3, CellHash> home;
+    std::unordered_map<glm::ivec3, glm::ivec3, CellHash> placed;
+    glm::ivec3 HomeOf(glm::ivec3 cell) const {
+        auto it = home.find(cell);
+        return it == home.end() ? cell : it->second;
+    }
+    glm::ivec3 CellOf(glm::ivec3 homeCell) const {
+        auto it = placed.find(homeCell);
+        return it == placed.end() ? homeCell : it->second;
+    }
 };
 
 // "(x, y, z)", as findings name cells.

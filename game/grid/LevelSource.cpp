@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridGeometry.h"
+#include "game/grid/LevelObjects.h"
 #include "game/grid/Tile.h"
 
 #include <fmt/format.h>
@@ -34,14 +35,15 @@ constexpr std::array kEnemyKinds = {
     EnemyKind{"demon", "templates/demon.json", "MovingEnemy", 0.0f},
     EnemyKind{"soul", "templates/soul.json", "SoulEnemy", 90.0f},
 };
-constexpr std::array kSpecKeys = {"fields", "components"};
-constexpr std::array kTileKeys = {"at", "fields", "components", "parent"};
+constexpr std::array kSpecKeys = {"fields", "components", "template"};
+constexpr std::array kTileKeys = {"at", "fields", "components", "parent", "template"};
 
 // What one tile is made of before its faces are derived.
 struct TileRecipe {
     Json fields = Json::object();
     Json components = Json::array();
     std::optional<std::string> parent;
+    std::optional<std::string> templatePath;
 };
 
 // Errors name the file and the place in the source; the source itself holds no references.
@@ -76,6 +78,8 @@ void ReadRecipe(const Json& entry, TileRecipe& recipe, SourceContext& ctx) {
         for (auto it = fields->begin(); it != fields->end(); ++it) recipe.fields[it.key()] = it.value();
     if (auto* components = ctx.Member(entry, "components", Json::value_t::array, "an array of components"))
         for (const Json& c : *components) recipe.components.push_back(c);
+    if (auto* path = ctx.Member(entry, "template", Json::value_t::string, "a template path"))
+        recipe.templatePath = path->get<std::string>();
 }
 
 std::map<char, TileRecipe> ReadLegend(const Json& source, SourceContext& ctx) {
@@ -181,6 +185,7 @@ Json TileObject(glm::ivec3 cell, const TileRecipe& recipe, const TileFaces& face
                    {"layer", "Tiles"},
                    {"transform", {{"position", Vec3Json(glm::vec3(cell) * GridGeometry::tileSize)}}}};
     if (recipe.parent) object["parent"] = *recipe.parent;
+    if (recipe.templatePath) object["template"] = *recipe.templatePath;
     object["components"] = std::move(components);
     return object;
 }
@@ -271,14 +276,8 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
         engine::FieldScope scope(ctx, fmt::format("tile {}", CellText(cell)));
         level.grid.Add(cell) = ReadFaces(recipe.fields, ctx);
     }
-    level.grid.DeriveFaces();
 
-    Json objects = Json::array();
-    for (auto& [cell, recipe] : tiles) {
-        objects.push_back(TileObject(cell, recipe, *level.grid.Find(cell)));
-        if (recipe.parent) level.carriedTiles.push_back(cell);
-    }
-
+    Json placedObjects = Json::array();
     if (const Json* placed = ctx.Member(source, "objects", Json::value_t::array, "an array of scene objects")) {
         for (std::size_t i = 0; i < placed->size(); ++i) {
             engine::FieldScope scope(ctx, fmt::format("objects[{}]", i));
@@ -307,14 +306,30 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
                 if (!object.contains("name") && !object.contains("template")) object["name"] = "GameObject";
                 object["id"] = fmt::format("objects[{}]", i);
             }
-            objects.push_back(std::move(object));
+            placedObjects.push_back(std::move(object));
         }
     }
     if (const Json* enemies = ctx.Member(source, "enemies", Json::value_t::array, "an array of enemies"))
         for (std::size_t i = 0; i < enemies->size(); ++i) {
             engine::FieldScope scope(ctx, fmt::format("enemies[{}]", i));
-            objects.push_back(EnemyObject((*enemies)[i], i, level.grid, ctx));
+            placedObjects.push_back(EnemyObject((*enemies)[i], i, level.grid, ctx));
         }
+
+    // Platforms carry their tiles to other cells: the faces are derived for every stop.
+    std::vector<std::pair<glm::ivec3, std::string>> carriedBy;
+    for (auto& [cell, recipe] : tiles)
+        if (recipe.parent) {
+            level.carriedTiles.push_back(cell);
+            carriedBy.emplace_back(cell, *recipe.parent);
+        }
+    PlacedObjects objectsRead = ReadPlacedObjects(placedObjects, level.grid, carriedBy);
+    level.groups = std::move(objectsRead.groups);
+    level.objectFindings = std::move(objectsRead.findings);
+    level.grid.DeriveFaces(level.groups);
+
+    Json objects = Json::array();
+    for (auto& [cell, recipe] : tiles) objects.push_back(TileObject(cell, recipe, *level.grid.Find(cell)));
+    for (Json& object : placedObjects) objects.push_back(std::move(object));
     level.document = {{"objects", std::move(objects)}};
     return level;
 }
@@ -324,8 +339,14 @@ LevelSource LoadLevelSource(std::string_view contentPath) {
     return ReadLevelSource(engine::ReadContentJson(path), path);
 }
 
+std::vector<GridFinding> LevelSource::Findings() const {
+    std::vector<GridFinding> findings = grid.Validate(groups);
+    findings.insert(findings.end(), objectFindings.begin(), objectFindings.end());
+    return findings;
+}
+
 std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath) {
-    return LoadLevelSource(contentPath).grid.Validate();
+    return LoadLevelSource(contentPath).Findings();
 }
 
 void BuildLevelSource(engine::Scene& scene, const std::string& contentPath) {
@@ -334,7 +355,7 @@ void BuildLevelSource(engine::Scene& scene, const std::string& contentPath) {
 }
 
 void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file) {
-    for (const GridFinding& finding : level.grid.Validate()) engine::Log::Warning("{}: {}", file, finding.text);
+    for (const GridFinding& finding : level.Findings()) engine::Log::Warning("{}: {}", file, finding.text);
     engine::BuildSceneDocument(scene, level.document, file);
     // A tile carried by another object (a platform) still starts in its own cell: the file
     // gives a child's position relative to its parent, the grid gives the world one.

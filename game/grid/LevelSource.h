@@ -18,8 +18,11 @@
 // tile, and whatever the legend adds (a legend entry may redefine '#', 'S', 'E', 'C'). Every
 // layer has the same number of rows. A tile entry refines the tile in its cell: its fields
 // and components are added to the legend's; a face whose direction list appears in either is
-// taken as written. Tile objects have the id "tile_x_y_z" for references. A placed object is
-// a scene-file object; "on" stands it on top of the tile in that cell. An enemy is a copy of
+// taken as written. A legend or tile entry may name a "template": the tile object is then a
+// copy of it (a cracking floor with its looks), the tile's own components laid over its root.
+// Tile objects have the id "tile_x_y_z" for references. A placed object is a scene-file
+// object; "on" stands it on top of the tile in that cell. Tiles carried by a moving platform
+// get their faces derived at every stop of the platform. An enemy is a copy of
 // its kind's template standing on the top face of the tile in its cell ("face" may only be
 // "OnTile": a grid entity finds its tile by looking down), heading "facing" (North by
 // default; a soul watches the spot ahead of it); "fields" set its MovingEnemy or SoulEnemy.
@@ -38,13 +41,18 @@ struct LevelSource {
     LevelGrid grid;           // derived faces filled in
     engine::Json document;    // the scene document it builds
     std::vector<glm::ivec3> carriedTiles;   // tiles given a parent object
+    std::vector<MovingGroup> groups;        // the tiles moving platforms carry, and their stops
+    std::vector<GridFinding> objectFindings;   // what the placed objects say (LevelObjects.h)
+
+    // Everything the validator finds: the tiles' faces and reach, then the placed objects.
+    std::vector<GridFinding> Findings() const;
 };
 
 // Throws engine::ContentError naming the file and the place.
 LevelSource ReadLevelSource(const engine::Json& source, std::string_view file);
 LevelSource LoadLevelSource(std::string_view contentPath);
 
-// Findings of the validator on the level's tiles (see LevelGrid::Validate).
+// Findings of the validator on the level's tiles and objects (LevelSource::Findings).
 std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath);
 
 // The "level" scene builder: builds the scene and logs each finding as a warning.
