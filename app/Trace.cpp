@@ -10,6 +10,12 @@
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/narrative/DialogueTrigger.h"
+#include "game/level/Checkpoint.h"
+#include "game/level/FloorCracks.h"
+#include "game/level/MovingPlatform.h"
+#include "game/level/ShootingLava.h"
+#include "game/levers/FiendController.h"
+#include "game/levers/Lever_Manager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInventory.h"
 
@@ -76,6 +82,30 @@ engine::Json DialogueState() {
             {"readPosition", asset ? engine::Json(asset->currentSentenceIndex()) : engine::Json()}};
 }
 
+engine::Json LevelObjectStates(engine::Engine& engine) {
+    engine::Json platforms = engine::Json::array(), lava = engine::Json::array(), floors = engine::Json::array(),
+                 levers = engine::Json::array(), checkpoints = engine::Json::array(), fiend = nullptr;
+    for (auto* go : engine.AllObjects()) {
+        if (go->IsBeingDestroyed()) continue;
+        if (auto* p = go->GetComponent<MovingPlatform>())
+            platforms.push_back({{"name", p->name()}, {"stop", p->currentTarget()}, {"moving", p->isMoving()}});
+        if (auto* l = go->GetComponent<ShootingLava>())
+            lava.push_back({{"name", l->name()}, {"stop", l->currentTarget()}, {"moving", l->isMoving()}});
+        if (auto* f = go->GetComponent<FloorCracks>())
+            floors.push_back({{"name", f->name()}, {"state", EnumName(f->CurrentFloorType())}});
+        if (auto* l = go->GetComponent<Lever_Manager>()) levers.push_back({{"name", l->name()}, {"on", l->leverTurned()}});
+        if (auto* c = go->GetComponent<Checkpoint>(); c && c->triggered()) checkpoints.push_back(c->Index());
+        if (auto* f = go->GetComponent<FiendController>(); f && fiend.is_null()) {
+            auto* player = f->GetComponentInParent<PlayerController>(true);
+            fiend = {{"charges", player ? engine::Json(player->CompanionChargesLeft()) : engine::Json()},
+                     {"flying", !f->IsStationary()},
+                     {"shown", go->activeInHierarchy()}};
+        }
+    }
+    return {{"platforms", platforms}, {"lava", lava},   {"floors", floors},
+            {"levers", levers},       {"fiend", fiend}, {"checkpoints", checkpoints}};
+}
+
 engine::Json EventFields(const IEvent& event) {
     engine::Json f = engine::Json::object();
     if (auto* e = dynamic_cast<const ev::PlayerMovedEvent*>(&event)) {
@@ -106,6 +136,7 @@ engine::Json GameState(engine::Engine& engine) {
         state["hero"] = nullptr;
         state["enemies"] = EnemyStates(engine);
         state["dialogue"] = DialogueState();
+        state["objects"] = LevelObjectStates(engine);
         return state;
     }
     engine::Json h = engine::Json::object();
@@ -122,6 +153,7 @@ engine::Json GameState(engine::Engine& engine) {
     state["hero"] = h;
     state["enemies"] = EnemyStates(engine);
     state["dialogue"] = DialogueState();
+    state["objects"] = LevelObjectStates(engine);
     return state;
 }
 

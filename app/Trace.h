@@ -35,11 +35,17 @@ private:
 // The fields of a game event record, by name, for the trace.
 engine::Json EventFields(const Quenvale::Events::IEvent& event);
 // The hero's state: tile, orientation, alive, arrows, charges, and the active build index;
-// then every enemy still in the scene (see EnemyStates).
+// then every enemy still in the scene (see EnemyStates) and the level objects
+// (LevelObjectStates).
 engine::Json GameState(engine::Engine& engine);
 // Each demon and soul enemy in scene order: kind, name, tile, orientation, alive, following
 // and the length of its trail queue (a soul never follows). A killed enemy reads alive false
 // until its object is gone (1 s for a demon, 2 s for a soul), and is not listed after that.
 engine::Json EnemyStates(engine::Engine& engine);
+// The level objects, each kind in scene order: platforms and lava (name, the stop travelled to
+// or last reached, moving), cracking floors (name and Intact / Cracked / Hole), levers (name,
+// on), the fiend (the hero's charges, flying, shown; null without one) and the indices of
+// the checkpoints reached.
+engine::Json LevelObjectStates(engine::Engine& engine);
 
 }  // namespace app

@@ -25,6 +25,11 @@ struct PlayedLevel {
             if (l.contains("event") && l["event"] == type) return &l;
         return nullptr;
     }
+    int Count(const std::string& type) const {
+        int n = 0;
+        for (const engine::Json& l : lines) n += l.contains("event") && l["event"] == type;
+        return n;
+    }
     const engine::Json& State() const { return lines.back()["state"]; }
     const engine::Json* Enemy(const std::string& name) const {
         for (const engine::Json& e : State()["enemies"])

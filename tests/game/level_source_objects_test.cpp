@@ -42,10 +42,11 @@ TEST(LevelSourceObjectsTest, APlatformsTileAndItsNeighboursAreOpenAtEveryStop) {
     ASSERT_EQ(level.groups.size(), 1u);
     EXPECT_EQ(level.groups[0].cells, std::vector<glm::ivec3>{glm::ivec3(2, 0, 1)});
     EXPECT_EQ(level.groups[0].offsets, std::vector<glm::ivec3>{glm::ivec3(0, 0, -1)});
-    // At its stop the bridge joins (1, 0, 0) and (3, 0, 0); at home it meets (2, 0, 2)... nothing.
+    // At its stop the bridge joins (1, 0, 0) and (3, 0, 0); at home it only has its sides to climb
+    // down onto. West of (3, 0, 0) is open only while the bridge is there.
     EXPECT_EQ(TileFields(level.document, {2, 0, 1})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
     EXPECT_EQ(TileFields(level.document, {1, 0, 0})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
-    EXPECT_EQ(TileFields(level.document, {3, 0, 0})["m_topDirections"], Json::parse(R"(["West", "South"])"));
+    EXPECT_EQ(TileFields(level.document, {3, 0, 0})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
     EXPECT_EQ(Texts(level), std::vector<std::string>{}) << "valid: the far side is reached by riding";
 }
 
@@ -53,7 +54,8 @@ TEST(LevelSourceObjectsTest, WithoutThePlatformTheFarSideIsUnreachable) {
     std::string text = kBridge;
     text.replace(text.find("[[2, 0, 0]]"), 11, "[]");
     LevelSource level = Read(text);
-    EXPECT_EQ(Texts(level), (std::vector<std::string>{"tile (3, 0, 0) cannot be reached from a starting tile"}));
+    EXPECT_EQ(Texts(level), (std::vector<std::string>{"tile (2, 0, 1) cannot be reached from a starting tile",
+                                                       "tile (3, 0, 0) cannot be reached from a starting tile"}));
 }
 
 TEST(LevelSourceObjectsTest, ATileFromATemplateKeepsItsCellAndItsTileComponent) {

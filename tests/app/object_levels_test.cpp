@@ -1,0 +1,69 @@
+// The level-object levels played headless by their shipped scripts: each is won by its win
+// script (the hero on the ending tile, EndOfLevelEvent sent) and lost the way it means to be
+// lost by its lose script.
+#include "played_level.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using json = engine::Json;
+using Played = PlayedLevel;
+constexpr auto Play = PlayLevel;
+
+void ExpectWon(const Played& p, const json& endTile) {
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.Count("EndOfLevelEvent"), 1);
+    EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["alive"], true);
+    EXPECT_EQ(p.State()["hero"]["tile"], endTile);
+}
+
+void ExpectLost(const Played& p) {
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.Count("GameOverEvent"), 1);
+    EXPECT_TRUE(p.Logged("Player died"));
+    EXPECT_EQ(p.Event("EndOfLevelEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["alive"], false);
+    const json* restart = p.Event("LoadSceneEvent");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ((*restart)["fields"]["BuildIndex"], p.State()["buildIndex"]);
+}
+
+TEST(ObjectLevelsTest, LavaCrossingWonByLettingTheLavaPass) {
+    Played p = Play("lava_crossing", "lava_crossing_win");
+    ExpectWon(p, {5, 0, 0});
+    // Seven moves, the lava shooting once after each: seven turns without a sender.
+    int lavaTurns = 0;
+    for (const json& l : p.lines)
+        if (l.contains("event") && l["event"] == "BeginTurnEvent" && l["sender"] == "") ++lavaTurns;
+    EXPECT_EQ(lavaTurns, 7);
+    EXPECT_EQ(p.State()["objects"]["lava"], json::parse(R"([{"name": "Shooting Lava", "stop": 2, "moving": false}])"));
+}
+
+TEST(ObjectLevelsTest, LavaCrossingLostTheLavaLandsOnTheHero) {
+    Played p = Play("lava_crossing", "lava_crossing_lose");
+    ExpectLost(p);
+    EXPECT_EQ(p.State()["hero"]["tile"], json({2, 0, 0}));
+    EXPECT_EQ(p.State()["objects"]["lava"][0]["stop"], 2) << "on the path, where he stands";
+}
+
+TEST(ObjectLevelsTest, CrumblingPathWonByCrossingTheFloorOnce) {
+    Played p = Play("crumbling_path", "crumbling_path_win");
+    ExpectWon(p, {5, 0, 2});
+    const json* checkpoint = p.Event("CheckpointEvent");
+    ASSERT_NE(checkpoint, nullptr);
+    EXPECT_EQ((*checkpoint)["fields"], json::parse(R"({"CheckpointIndex": 1, "LanternCharges": 0, "Arrows": 1})"));
+    EXPECT_EQ(p.State()["hero"]["arrows"], 1) << "the pickup after the floor";
+    EXPECT_EQ(p.State()["objects"]["floors"], json::parse(R"j([{"name": "Tile (2, 0, 0)", "state": "Cracked"}])j"));
+    EXPECT_EQ(p.State()["objects"]["checkpoints"], json({1}));
+}
+
+TEST(ObjectLevelsTest, CrumblingPathLostTheFloorOpensUnderTheHeroTurningBack) {
+    Played p = Play("crumbling_path", "crumbling_path_lose");
+    ExpectLost(p);
+    EXPECT_EQ(p.State()["hero"]["tile"], json({2, 0, 0})) << "where the floor was";
+    EXPECT_EQ(p.State()["objects"]["floors"][0]["state"], "Hole");
+}
+
+}  // namespace
