@@ -334,8 +334,7 @@ TEST_F(DialogueTest, TheFirstCopySurvivesReloadsSoAnEndedDialogueIsNotShownAgain
     copy->SetActive(false);
     copy->SetActive(true);
     Step();
-    EXPECT_TRUE(copy->IsBeingDestroyed() || !engine::FindObjectsOfType<DialogueTrigger>(true).empty());
-    EXPECT_EQ(engine::FindObjectsOfType<DialogueTrigger>(true).size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<DialogueTrigger>(true).size(), 1u) << "the copy destroyed itself";
 
     Quenvale::Events::EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(nullptr));
     Settle();
