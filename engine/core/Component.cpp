@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (m_listedBy) m_listedBy->UnlistBehaviour(*this);
+}
 
 std::string Component::ToString() const {
     return m_gameObject ? m_gameObject->name() + " (" + ShortTypeName(typeid(*this)) + ")"
@@ -78,6 +80,7 @@ void Lifecycle::Start(Component& c) {
 void Lifecycle::Destroy(Component& c) {
     if (c.m_enabledCalled) Disable(c);
     c.m_destroyed = true;
+    if (c.m_listedBy) c.m_listedBy->UnlistBehaviour(c);
     c.StopAllCoroutines();
     if (c.m_awoken) c.OnDestroy();
 }

@@ -3,6 +3,7 @@
 // Awake (created), OnEnable, Start (before the first Update), FixedUpdate, trigger
 // enter/exit, Update, LateUpdate, OnDisable, OnDestroy. Subscriptions are made in OnEnable
 // and undone in OnDisable.
+#include "engine/core/BehaviourList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -55,9 +56,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine calls these only while they may have work: the inherited empty ones tell it
+    // they have none, and are not called again.
+    virtual void FixedUpdate() { m_inherited |= PhaseBit(FixedUpdatePhase); }
+    virtual void Update() { m_inherited |= PhaseBit(UpdatePhase); }
+    virtual void LateUpdate() { m_inherited |= PhaseBit(LateUpdatePhase); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -69,6 +72,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Lifecycle;
+    friend class BehaviourList;
 
     GameObject* m_gameObject = nullptr;
     bool m_enabled = true;
@@ -76,6 +80,10 @@ private:
     bool m_enabledCalled = false;   // OnEnable ran and OnDisable has not yet
     bool m_started = false;
     bool m_destroyed = false;
+    std::uint8_t m_inherited = 0;   // PhaseBits of the per-frame methods not overridden
+    std::int32_t m_listSlot[BehaviourPhaseCount] = {-1, -1, -1};   // places in the engine's lists
+    std::uint64_t m_attachOrder = 0;   // rises with each component attached
+    Engine* m_listedBy = nullptr;      // the engine whose lists hold it
 };
 
 // The callbacks the engine invokes; one place so GameObject and Engine agree on the order.

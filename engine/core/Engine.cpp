@@ -103,14 +103,14 @@ void Engine::BuildDefaultLoop() {
         }),
         Phase(TypeId::Of<Update>(), {
             Record(TypeId::Of<Update::ScriptRunBehaviourUpdate>(),
-                   D::Lambda([this] { RunPendingStarts(); RunBehaviours(&Lifecycle::Update); }, "ScriptRunBehaviourUpdate")),
+                   D::Lambda([this] { RunPendingStarts(); RunBehaviours(UpdatePhase, &Lifecycle::Update); }, "ScriptRunBehaviourUpdate")),
             Record(TypeId::Of<Update::MainThreadQueueDrain>(), D::Free<&MainThreadQueue::Drain>()),
             Record(TypeId::Of<Update::ScriptRunDelayedDynamicFrameRate>(), D::Bind<&Engine::ResumeFrameRoutines>(this)),
         }),
         Phase(TypeId::Of<PreLateUpdate>(), {Record(TypeId::Of<PreLateUpdate::DirectorUpdateAnimation>())}),
         Phase(TypeId::Of<LateUpdate>(), {
             Record(TypeId::Of<LateUpdate::ScriptRunBehaviourLateUpdate>(),
-                   D::Lambda([this] { RunBehaviours(&Lifecycle::LateUpdate); }, "ScriptRunBehaviourLateUpdate")),
+                   D::Lambda([this] { RunBehaviours(LateUpdatePhase, &Lifecycle::LateUpdate); }, "ScriptRunBehaviourLateUpdate")),
         }),
         Phase(TypeId::Of<PostLateUpdate>(), {
             Record(TypeId::Of<PostLateUpdate::UpdateAudio>()),
@@ -227,9 +227,9 @@ void Engine::AddRealTimer(double dueRealtime, std::coroutine_handle<> task) {
 
 std::vector<GameObject*> Engine::AllObjects() const {
     std::vector<GameObject*> out;
-    out.reserve(m_active->objects().size() + m_persistent->objects().size());
-    for (auto& o : m_active->objects()) out.push_back(o.get());
-    for (auto& o : m_persistent->objects()) out.push_back(o.get());
+    out.reserve(m_active->objectCount() + m_persistent->objectCount());
+    for (auto* o : m_active->objects()) out.push_back(o);
+    for (auto* o : m_persistent->objects()) out.push_back(o);
     return out;
 }
 
@@ -239,21 +239,30 @@ void Engine::RunPendingStarts() {
     m_pendingStarts.clear();
     for (auto& ref : pending) {
         Component* c = ref.get();
-        if (c && c->m_enabledCalled && !c->m_started && !c->m_destroyed) Lifecycle::Start(*c);
+        if (c && c->m_enabledCalled && !c->m_started && !c->m_destroyed) {
+            Lifecycle::Start(*c);
+            if (!c->m_destroyed) ListBehaviours(*c);
+        }
     }
 }
 
-void Engine::RunBehaviours(void (*call)(Component&)) {
-    std::vector<Component*> targets;
-    for (auto* go : AllObjects())
-        for (auto& c : go->components()) targets.push_back(c.get());
-    for (auto* c : targets)
-        if (c->m_enabledCalled && c->m_started && !c->m_destroyed) call(*c);
+void Engine::ListBehaviours(Component& component) {
+    component.m_listedBy = this;
+    for (auto& list : m_behaviours) list.Add(component);
+}
+
+void Engine::UnlistBehaviour(Component& component) {
+    for (auto& list : m_behaviours) list.Remove(component);
+    component.m_listedBy = nullptr;
+}
+
+void Engine::RunBehaviours(BehaviourPhase phase, void (*call)(Component&)) {
+    m_behaviours[phase].Run(call, *m_active, *m_persistent);
 }
 
 void Engine::RunFixedBehaviours() {
     RunPendingStarts();
-    RunBehaviours(&Lifecycle::FixedUpdate);
+    RunBehaviours(FixedUpdatePhase, &Lifecycle::FixedUpdate);
 }
 
 void Engine::ResumeFixedRoutines() { m_routines->ResumeFixedStep(m_time.fixedStepCount); }
@@ -273,7 +282,9 @@ void Engine::Awaken(GameObject& root) {
 }
 
 void Engine::MoveToActiveScene(GameObject& root) {
-    if (root.scene() && root.scene() != m_active.get()) m_active->MoveSubtreeFrom(*root.scene(), root);
+    if (!root.scene() || root.scene() == m_active.get()) return;
+    m_active->MoveSubtreeFrom(*root.scene(), root);
+    for (auto& list : m_behaviours) list.OrderChanged();
 }
 
 void Engine::Destroy(Object* target, float delay) {
@@ -356,10 +367,13 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::DestroySceneObjects(Scene& scene) {
-    for (auto* root : scene.GetRootGameObjects())
-        if (root->Id().Alive()) DestroyNow(*root);
+    // By id: a callback may take a root down with another one's subtree.
+    std::vector<ObjectId> roots;
+    for (auto* root : scene.GetRootGameObjects()) roots.push_back(root->Id());
+    for (ObjectId id : roots)
+        if (auto* root = static_cast<GameObject*>(id.Get())) DestroyNow(*root);
     // Anything made by a callback during the teardown goes too, without callbacks.
-    while (!scene.m_objects.empty()) {
+    while (scene.objectCount() > 0) {
         auto roots = scene.GetRootGameObjects();
         if (roots.empty()) break;
         DestroyNow(*roots.front());
@@ -369,7 +383,9 @@ void Engine::DestroySceneObjects(Scene& scene) {
 void Engine::DontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.transform().root().gameObject();
     if (root.scene() == m_persistent.get()) return;
-    if (root.scene()) m_persistent->MoveSubtreeFrom(*root.scene(), root);
+    if (!root.scene()) return;
+    m_persistent->MoveSubtreeFrom(*root.scene(), root);
+    for (auto& list : m_behaviours) list.OrderChanged();
 }
 
 // --- scenes

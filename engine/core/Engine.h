@@ -104,6 +104,8 @@ public:
     RoutineScheduler& routines() { return *m_routines; }
     // A component just enabled that has not started yet gets Start before its next update.
     void QueueStart(Component& component) { m_pendingStarts.emplace_back(&component); }
+    // Takes a destroyed or freed component out of the per-frame lists.
+    void UnlistBehaviour(Component& component);
     void AddRealTimer(double dueRealtime, std::coroutine_handle<> task);
 
     // --- services
@@ -129,7 +131,8 @@ private:
     void RunRealTimers();
     void RunPendingStarts();
     void RunFixedBehaviours();
-    void RunBehaviours(void (*call)(Component&));
+    void RunBehaviours(BehaviourPhase phase, void (*call)(Component&));
+    void ListBehaviours(Component& component);
     void ResumeFixedRoutines();
     void ResumeFrameRoutines();
     void ProcessDestroys();
@@ -164,6 +167,8 @@ private:
     std::vector<PendingDestroy> m_pendingDestroys;
     std::vector<RealTimer> m_realTimers;
     std::vector<Ref<Component>> m_pendingStarts;
+    BehaviourList m_behaviours[BehaviourPhaseCount] = {BehaviourList(FixedUpdatePhase), BehaviourList(UpdatePhase),
+                                                       BehaviourList(LateUpdatePhase)};
     std::optional<PlayerLoopSystem> m_nextLoop;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<std::pair<TypeId, std::unique_ptr<Service>>> m_services;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -37,8 +38,10 @@ void GameObject::SetLayer(int layer) {
 bool GameObject::IsDetached(const Component& c) { return c.m_destroyed; }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
+    static std::atomic<std::uint64_t> nextAttachOrder{1};
     Component& c = *component;
     c.m_gameObject = this;
+    c.m_attachOrder = nextAttachOrder.fetch_add(1, std::memory_order_relaxed);
     m_components.push_back(std::move(component));
     if (m_live && activeInHierarchy()) {
         Lifecycle::Awake(c);

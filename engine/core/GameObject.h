@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ public:
     // Set once the engine has brought the object to life (Awake ran where it was due).
     bool IsLive() const { return m_live; }
     bool IsBeingDestroyed() const { return m_destroying; }
+    // Rises with each object put into a scene: objects() lists a scene's objects in this order.
+    std::uint64_t SceneOrder() const { return m_sceneOrder; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -108,6 +111,8 @@ private:
     bool m_live = false;
     bool m_destroying = false;
     Scene* m_scene;
+    std::size_t m_sceneSlot = 0;     // its place in the scene's table
+    std::uint64_t m_sceneOrder = 0;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -1,55 +1,97 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 
 namespace engine {
 
 Scene::Scene(std::string name, int buildIndex, bool live)
     : m_name(std::move(name)), m_buildIndex(buildIndex), m_live(live) {}
 
+namespace {
+std::atomic<std::uint64_t> g_nextSceneOrder{1};
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (auto* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
+}
+}  // namespace
+
 Scene::~Scene() {
-    // Children before parents, so no transform outlives the one it points at.
-    while (!m_objects.empty()) {
-        auto it = std::find_if(m_objects.begin(), m_objects.end(),
-                               [](auto& o) { return o->transform().childCount() == 0; });
-        if (it == m_objects.end()) it = m_objects.end() - 1;
-        if (auto* parent = (*it)->transform().parent()) {
+    // Children before parents, so no transform outlives the one it points at: the reverse of
+    // every root's subtree listed parents first.
+    std::vector<GameObject*> order;
+    order.reserve(objectCount());
+    for (auto* root : GetRootGameObjects()) CollectSubtree(*root, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject& go = **it;
+        if (go.scene() != this) continue;   // a child filed in another scene stays there
+        if (auto* parent = go.transform().parent()) {
             auto& siblings = parent->m_children;
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), &(*it)->transform()), siblings.end());
+            // Leaves go last-child first, so the search from the back ends at once.
+            auto found = std::find(siblings.rbegin(), siblings.rend(), &go.transform());
+            if (found != siblings.rend()) siblings.erase(std::next(found).base());
         }
-        m_objects.erase(it);
+        m_objects[go.m_sceneSlot].reset();
+    }
+    // Whatever no root reached (its parent in another scene) goes last.
+    while (!m_objects.empty()) {
+        if (auto& last = m_objects.back(); last)
+            if (auto* parent = last->transform().parent()) {
+                auto& siblings = parent->m_children;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), &last->transform()), siblings.end());
+            }
+        m_objects.pop_back();
     }
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
-    m_objects.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), this)));
+    Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name), this)));
     GameObject& go = *m_objects.back();
     if (parent) go.transform().SetParent(parent, false);
     return go;
 }
 
+std::vector<GameObject*> Scene::objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objectCount());
+    for (auto& o : m_objects)
+        if (o) out.push_back(o.get());
+    return out;
+}
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     for (auto& o : m_objects)
-        if (!o->transform().parent()) roots.push_back(o.get());
+        if (o && !o->transform().parent()) roots.push_back(o.get());
     return roots;
 }
 
 std::size_t Scene::rootCount() const {
     return static_cast<std::size_t>(
-        std::count_if(m_objects.begin(), m_objects.end(), [](auto& o) { return !o->transform().parent(); }));
+        std::count_if(m_objects.begin(), m_objects.end(), [](auto& o) { return o && !o->transform().parent(); }));
 }
 
 std::unique_ptr<GameObject> Scene::Extract(GameObject& object) {
-    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](auto& o) { return o.get() == &object; });
-    if (it == m_objects.end()) return nullptr;
-    auto owned = std::move(*it);
-    m_objects.erase(it);
+    if (object.m_scene != this || object.m_sceneSlot >= m_objects.size() || m_objects[object.m_sceneSlot].get() != &object)
+        return nullptr;
+    auto owned = std::move(m_objects[object.m_sceneSlot]);
+    ++m_holes;
+    if (m_holes * 2 > m_objects.size()) Compact();
     return owned;
+}
+
+void Scene::Compact() {
+    std::erase(m_objects, nullptr);
+    m_holes = 0;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_sceneSlot = i;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->m_scene = this;
+    object->m_sceneSlot = m_objects.size();
+    object->m_sceneOrder = g_nextSceneOrder.fetch_add(1, std::memory_order_relaxed);
     m_objects.push_back(std::move(object));
 }
 

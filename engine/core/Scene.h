@@ -27,7 +27,9 @@ public:
     bool isLive() const { return m_live; }
 
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+    // Its objects in scene order.
+    std::vector<GameObject*> objects() const;
+    std::size_t objectCount() const { return m_objects.size() - m_holes; }
     std::vector<GameObject*> GetRootGameObjects() const;
     std::size_t rootCount() const;
 
@@ -42,7 +44,12 @@ private:
     std::string m_path;
     int m_buildIndex;
     bool m_live;
+    void Compact();
+
+    // Objects in scene order; nullptr where one was taken out, squeezed out once holes are
+    // the majority, so taking an object out costs O(1) however many the scene holds.
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::size_t m_holes = 0;
 };
 
 // One entry of the build list: a scene is identified at run time by its index here.

@@ -56,7 +56,7 @@ TEST_F(SceneFileTest, BuildsObjectsWithTheirPropertiesTransformsAndParents) {
     EXPECT_EQ(hero->GetComponent<Probe>()->m_Number, 4);
     EXPECT_FALSE(hero->GetComponent<Pinger>()->enabled());
     // An object without a name takes its id; an inactive one is built but does not wake.
-    auto hidden = engine.activeScene().objects().back().get();
+    auto hidden = engine.activeScene().objects().back();
     EXPECT_EQ(hidden->name(), "hidden");
     EXPECT_FALSE(hidden->activeSelf());
     EXPECT_EQ(Probe::awakeCount, 1);
