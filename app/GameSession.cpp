@@ -53,13 +53,14 @@ engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene)
 GameSession::GameSession(engine::EngineConfig config) {
     QuenvaleGameInit();
     m_engine = std::make_unique<engine::Engine>(config);
-    engine::LoadBuildList(*m_engine);
+    m_buildList = engine::LoadBuildList(*m_engine);
 }
 
 // The game hears that it quits (settings are saved then) while its scenes still exist.
 GameSession::~GameSession() { m_engine->GetService<engine::Application>().NotifyQuitting(); }
 
 engine::Status GameSession::LoadScene(const std::string& scene) {
+    if (!m_buildList) return m_buildList;
     auto path = SceneArgumentToContentPath(scene);
     if (!path) return path.error();
     std::string kind = "scene";
@@ -90,6 +91,7 @@ engine::Status GameSession::LoadScene(const std::string& scene) {
 }
 
 engine::Status GameSession::LoadFirstScene() {
+    if (!m_buildList) return m_buildList;
     if (m_engine->buildList().empty()) return engine::Error{.file = std::string(engine::kBuildListPath), .reason = "the build list is empty"};
     auto loaded = m_engine->LoadScene(0);
     if (!loaded) return loaded.error();

@@ -22,7 +22,7 @@ public:
 
     // Loads a scene file or a level source named on the command line (the rule of
     // ResolveCommandLinePath). The error (file, place, reason) otherwise, not printed yet;
-    // the scene that was there stays.
+    // the scene that was there stays. A build list that could not be read fails every load.
     engine::Status LoadScene(const std::string& scene);
     // Loads the first scene of the build list (the main menu).
     engine::Status LoadFirstScene();
@@ -33,6 +33,8 @@ public:
 
 private:
     std::unique_ptr<engine::Engine> m_engine;
+    // Without the build list a level cannot restart nor lead on: every load fails with why.
+    engine::Status m_buildList;
 };
 
 // Paths on the command line (--scene, --input, validate) follow one rule: a path that names an

@@ -77,7 +77,10 @@ int main() {
 
     QuenvaleGameInit();
     engine::Engine engine(engine::EngineConfig{.realClock = true});
-    engine::LoadBuildList(engine);
+    if (engine::Status listed = engine::LoadBuildList(engine); !listed) {
+        fmt::print(stderr, "sandbox_frames: {}\n", listed.error().Message());
+        return 1;
+    }
     int level = -1;
     for (std::size_t i = 0; i < engine.buildList().size(); ++i)
         if (engine.buildList()[i].path == kLevel) level = static_cast<int>(i);

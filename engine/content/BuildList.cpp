@@ -79,13 +79,12 @@ std::vector<SceneEntry> ReadBuildList(std::string_view contentPath) {
     return entries;
 }
 
-bool LoadBuildList(Engine& engine, std::string_view contentPath) {
+Status LoadBuildList(Engine& engine, std::string_view contentPath) {
     try {
         engine.SetBuildList(ReadBuildList(contentPath));
-        return true;
+        return {};
     } catch (const ContentError& e) {
-        Log::Error("Build list could not be loaded: {}", e.what());
-        return false;
+        return e.error();
     }
 }
 

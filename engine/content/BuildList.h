@@ -30,8 +30,8 @@ inline constexpr std::string_view kBuildListPath = "scenes/build.json";
 // Every listed file must exist and every kind be registered. Throws ContentError.
 std::vector<SceneEntry> ReadBuildList(std::string_view contentPath = kBuildListPath);
 
-// Hands the list to the engine. False, after one error line, when it cannot be read; the
-// engine keeps the list it had.
-bool LoadBuildList(Engine& engine, std::string_view contentPath = kBuildListPath);
+// Hands the list to the engine. The error (not printed) when it cannot be read; the engine
+// keeps the list it had.
+Status LoadBuildList(Engine& engine, std::string_view contentPath = kBuildListPath);
 
 }  // namespace engine

@@ -70,21 +70,34 @@ TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
     EXPECT_NE(outside.status, 0);
 }
 
-// A scene that fails to build is named once, with its place; nothing else is printed.
-TEST(HeadlessRunnerTest, ABrokenSceneIsReportedOnce) {
+// A scene that fails to build, or a build list that cannot be read, is named once with its
+// place; nothing else is printed.
+TEST(HeadlessRunnerTest, ABrokenSceneOrBuildListIsReportedOnce) {
     namespace fs = std::filesystem;
+    struct Case {
+        const char* buildList;
+        const char* err;
+    };
+    const Case cases[] = {
+        {R"({"scenes": ["scenes/broken.json"]})",
+         "quenvale: scenes/broken.json: object 'x', component 'components[0]': unknown component type 'Nope'\n"},
+        {R"({"scenes": ["scenes/gone.json"]})",
+         "quenvale: scenes/build.json: field 'scenes[0]': scenes/gone.json: file not found\n"},
+    };
     const fs::path content = fs::temp_directory_path() / ("quenvale_content_" + std::to_string(::getpid()));
-    fs::create_directories(content / "scenes");
-    std::ofstream(content / "scenes/build.json") << R"({"scenes": ["scenes/broken.json"]})";
-    std::ofstream(content / "scenes/broken.json") << R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})";
     const std::string saved = engine::ContentRoot().string();
-    ::setenv("QUENVALE_CONTENT_DIR", content.c_str(), 1);
-    auto broken = RunScript("quit\n", "scenes/broken.json");
-    ::setenv("QUENVALE_CONTENT_DIR", saved.c_str(), 1);
-    fs::remove_all(content);
-    EXPECT_NE(broken.status, 0);
-    EXPECT_EQ(broken.err, "quenvale: scenes/broken.json: object 'x', component 'components[0]': unknown component type 'Nope'\n");
-    EXPECT_TRUE(broken.lines.empty()) << "no log line in the trace either";
+    for (const Case& c : cases) {
+        fs::create_directories(content / "scenes");
+        std::ofstream(content / "scenes/build.json") << c.buildList;
+        std::ofstream(content / "scenes/broken.json") << R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})";
+        ::setenv("QUENVALE_CONTENT_DIR", content.c_str(), 1);
+        auto broken = RunScript("quit\n", "scenes/broken.json");
+        ::setenv("QUENVALE_CONTENT_DIR", saved.c_str(), 1);
+        fs::remove_all(content);
+        EXPECT_NE(broken.status, 0);
+        EXPECT_EQ(broken.err, c.err);
+        EXPECT_TRUE(broken.lines.empty()) << "no log line in the trace either";
+    }
 }
 
 TEST(HeadlessRunnerTest, TheHeroWalksUpTheWallAndBackWithEveryTurnEnded) {

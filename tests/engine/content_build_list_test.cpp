@@ -54,25 +54,25 @@ TEST_F(BuildListTest, ABrokenListIsReportedAndTheEngineKeepsItsList) {
     };
     const Case cases[] = {
         {R"({"scenes": ["scenes/Menu.json", "scenes/Gone.json"]})",
-         "Build list could not be loaded: scenes/build.json: field 'scenes[1]': scenes/Gone.json: file not found"},
+         "scenes/build.json: field 'scenes[1]': scenes/Gone.json: file not found"},
         {R"({"scenes": [{"path": "levels/one.level.json", "kind": "lvl"}]})",
-         "Build list could not be loaded: scenes/build.json: field 'scenes[0]': no builder for scenes of kind 'lvl'"},
+         "scenes/build.json: field 'scenes[0]': no builder for scenes of kind 'lvl'"},
         {R"({"scenes": [{"path": "scenes/Menu.json", "index": 3}]})",
-         "Build list could not be loaded: scenes/build.json: field 'scenes[0].index': unknown field"},
+         "scenes/build.json: field 'scenes[0].index': unknown field"},
         {R"({"scenes": ["../Menu.json"]})",
-         "Build list could not be loaded: scenes/build.json: field 'scenes[0]': ../Menu.json: refused: the path leaves the content folder"},
+         "scenes/build.json: field 'scenes[0]': ../Menu.json: refused: the path leaves the content folder"},
         {R"({"scenes": "scenes/Menu.json"})",
-         "Build list could not be loaded: scenes/build.json: field 'scenes': expected an array, got the string \"scenes/Menu.json\""},
-        {R"({"scenes": [)", "Build list could not be loaded: scenes/build.json: malformed JSON at line 1, column 13"},
+         "scenes/build.json: field 'scenes': expected an array, got the string \"scenes/Menu.json\""},
+        {R"({"scenes": [)", "scenes/build.json: malformed JSON at line 1, column 13"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Write("scenes/build.json", c.text);
         log.Clear();
-        EXPECT_FALSE(engine::LoadBuildList(engine));
-        auto errors = log.Lines(engine::LogType::Error);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
+        engine::Status loaded = engine::LoadBuildList(engine);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().Message().rfind(c.expected, 0), 0u) << loaded.error().Message();
+        EXPECT_TRUE(log.Lines(engine::LogType::Error).empty());
         ASSERT_EQ(engine.buildList().size(), 1u);
         EXPECT_EQ(engine.buildList()[0].path, "scenes/Menu.json");
     }

@@ -12,7 +12,8 @@ class ShippedContentTest : public EngineTest {};
 }  // namespace
 
 TEST_F(ShippedContentTest, EveryListedSceneLoads) {
-    ASSERT_TRUE(engine::LoadBuildList(engine())) << log.Lines(engine::LogType::Error).front();
+    engine::Status listed = engine::LoadBuildList(engine());
+    ASSERT_TRUE(listed) << listed.error().Message();
     const auto& list = engine().buildList();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.front().name, "MainMenu");
