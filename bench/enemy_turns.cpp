@@ -7,8 +7,8 @@
 // the player waits: the event bus works off one queued operation a frame, and every demon
 // queues a begin and an end.
 #include "app/GameSession.h"
-#include "app/ScriptPlayer.h"
 #include "bench/RatioReporter.h"
+#include "bench/TurnLoop.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "game/grid/LevelSource.h"
@@ -51,24 +51,7 @@ void Turn(benchmark::State& state, int demons) {
         return;
     }
     engine.StepFrames(60);
-    bool east = true;
-    long frames = 0;
-    for (auto _ : state) {
-        const float dx = east ? 60.0f : -60.0f;
-        east = !east;
-        app::ScriptPlayer player({{app::CommandKind::Swipe, dx, -dx, 1}, {app::CommandKind::Settle, 10.0f, 0.0f, 2}},
-                                 "turn");
-        app::ScriptPlayer::State result;
-        while ((result = player.Frame(game)) == app::ScriptPlayer::State::Running) {
-            engine.Step();
-            ++frames;
-        }
-        if (result == app::ScriptPlayer::State::Failed) {
-            state.SkipWithError(player.Error().c_str());
-            return;
-        }
-    }
-    state.counters["frames/turn"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    PlayTurns(state, game);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 // the ratios the engine is held to are printed: a frame at 10^4 tiles against the sandbox's,
 // and a load and teardown at 10^4 tiles against one at 10^3.
 #include "app/GameSession.h"
-#include "app/ScriptPlayer.h"
 #include "bench/RatioReporter.h"
+#include "bench/TurnLoop.h"
 #include "engine/content/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
@@ -124,24 +124,7 @@ void HeadlessTurn(benchmark::State& state) {
     Session s;
     if (!LoadSandbox(s, state)) return;
     s.engine().StepFrames(kSettleFrames);
-    bool east = true;
-    long frames = 0;
-    for (auto _ : state) {
-        const float dx = east ? 60.0f : -60.0f;
-        east = !east;
-        app::ScriptPlayer player({{app::CommandKind::Swipe, dx, -dx, 1}, {app::CommandKind::Settle, 10.0f, 0.0f, 2}},
-                                 "turn");
-        app::ScriptPlayer::State result;
-        while ((result = player.Frame(s.game)) == app::ScriptPlayer::State::Running) {
-            s.engine().Step();
-            ++frames;
-        }
-        if (result == app::ScriptPlayer::State::Failed) {
-            state.SkipWithError(player.Error().c_str());
-            return;
-        }
-    }
-    state.counters["frames/turn"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    PlayTurns(state, s.game);
 }
 
 }  // namespace

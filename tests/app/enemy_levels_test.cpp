@@ -10,22 +10,24 @@ using engine::Json;
 using Played = PlayedLevel;
 constexpr auto Play = PlayLevel;
 
+// The hero's death asks for the level again; what the answer looks like is the scene
+// loader's, so only the request is read here.
+void ExpectDeathAndRestartRequest(const Played& p) {
+    EXPECT_TRUE(p.Logged("Player died"));
+    ASSERT_NE(p.Event("GameOverEvent"), nullptr);
+    const Json* restart = p.Event("LoadSceneEvent");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ((*restart)["fields"]["BuildIndex"], p.State()["buildIndex"]);
+    EXPECT_EQ(p.Event("EndOfLevelEvent"), nullptr);
+}
+
 TEST(EnemyLevelsTest, DemonCorridorLostTheGateDemonStepsOntoTheHero) {
     Played p = Play("demon_corridor", "demon_corridor_lose");
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_TRUE(p.Logged("Demon of the Ledge started following player"));
     EXPECT_TRUE(p.Logged("Stopped following player"));   // at the corner, over the gap
     EXPECT_TRUE(p.Logged("Demon of the Gate started following player"));
-    EXPECT_TRUE(p.Logged("Player died"));
-    ASSERT_NE(p.Event("GameOverEvent"), nullptr);
-    const Json* restart = p.Event("LoadSceneEvent");
-    ASSERT_NE(restart, nullptr);
-    EXPECT_EQ((*restart)["fields"]["BuildIndex"], p.State()["buildIndex"]);
-    EXPECT_EQ(p.State()["hero"]["alive"], false);
-    const Json* gate = p.Enemy("Demon of the Gate");
-    ASSERT_NE(gate, nullptr);
-    EXPECT_EQ((*gate)["tile"], p.State()["hero"]["tile"]);
-    EXPECT_EQ((*gate)["following"], true);
+    ExpectDeathAndRestartRequest(p);
 }
 
 TEST(EnemyLevelsTest, DemonCorridorWonTheHeroStepsOnTheUnawareGateDemon) {
@@ -58,16 +60,11 @@ TEST(EnemyLevelsTest, DemonCorridorWonByShootingTheGateDemonThatHasSeenTheHero) 
 TEST(EnemyLevelsTest, SoulWatchLostTheHeroStopsOnTheWatchedSquare) {
     Played p = Play("soul_watch", "soul_watch_lose");
     ASSERT_EQ(p.status, 0) << p.err;
-    EXPECT_TRUE(p.Logged("Player died"));
-    ASSERT_NE(p.Event("LoadSceneEvent"), nullptr);
-    EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 2]"));
-    EXPECT_EQ(p.State()["hero"]["alive"], false);
-    ASSERT_EQ(p.State()["enemies"].size(), 1u);
-    EXPECT_EQ(p.State()["enemies"][0]["alive"], true);
+    ExpectDeathAndRestartRequest(p);
 }
 
-TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileOrAlongTheWall) {
-    for (const char* script : {"soul_watch_win", "soul_watch_sneak"}) {
+TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileAlongTheWallOrByTheBow) {
+    for (const char* script : {"soul_watch_win", "soul_watch_sneak", "soul_watch_shoot"}) {
         SCOPED_TRACE(script);
         Played p = Play("soul_watch", script);
         ASSERT_EQ(p.status, 0) << p.err;
@@ -76,9 +73,12 @@ TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileOrAlongTheWall) {
         EXPECT_EQ(p.State()["hero"]["alive"], true);
         EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 6]"));
     }
-    // Stepped on, the soul is gone; passed along the wall, it still watches.
+    // Stepped on or shot, the soul is gone; passed along the wall, it still watches.
     EXPECT_TRUE(Play("soul_watch", "soul_watch_win").State()["enemies"].empty());
     EXPECT_EQ(Play("soul_watch", "soul_watch_sneak").State()["enemies"].size(), 1u);
+    Played shot = Play("soul_watch", "soul_watch_shoot");
+    EXPECT_TRUE(shot.State()["enemies"].empty());
+    EXPECT_EQ(shot.State()["hero"]["arrows"], 0);
 }
 
 }  // namespace

@@ -87,16 +87,16 @@ TEST_F(BowTest, AMarkedTargetFlashesAndATapOnItShootsAndKills) {
     while (demon.IsAlive() && flight < 60) Step(), ++flight;
     EXPECT_LT(flight, 20);
     EXPECT_EQ(CountPlaying(AudioTag::ArrowHit), 1);
-    Step(30);
     EXPECT_TRUE(Arrows().empty());
-    EXPECT_FALSE(bow->gameObject().activeSelf());   // put away when its state was left
-    // The last enemy in reach is dead: nothing stays marked, and the flash has stopped.
+    // The last enemy in reach is dead: nothing stays marked, and within half a second the
+    // flash has stopped with the model in its own colours (the demon is gone a second later).
     EXPECT_TRUE(player->inRangeBowTargets().empty());
     EXPECT_FALSE(target.CanShoot());
     Step(31);
     EXPECT_FALSE(target.IsFlashing());
     EXPECT_FALSE(look.IsKeywordEnabled(engine::Material::kEmissionKeyword));
     EXPECT_EQ(look.color(), target.RegularColor());
+    EXPECT_FALSE(bow->gameObject().activeSelf());   // put away when its state was left
     Step(40);
     EXPECT_FALSE(demonObject);
 }

@@ -23,13 +23,6 @@ using namespace Quenvale::Events;
 using D = InputDirections;
 using O = EntityOrientation;
 
-// The hero's collision shape, as the hero template has it.
-void HeroShape(engine::GameObject& hero) {
-    auto& box = hero.AddComponent<engine::BoxCollider>();
-    box.SetCenter({0.0f, 0.45f, 0.0f});
-    box.SetSize({0.5f, 0.9f, 0.5f});
-}
-
 class DemonTest : public HeroWorld {
 protected:
     // The demon template on top of the tile in the cell, facing the heading (degrees; 0 is North).
@@ -50,9 +43,7 @@ protected:
         if (mustWalk) {
             ASSERT_TRUE(grid->WalkInDirection(d));
         }
-        EventDispatcher::Dispatch(BeginTurnEvent(input));
-        EventDispatcher::Dispatch(PlayerMovedEvent(input, d));
-        EventDispatcher::Dispatch(EndTurnEvent(input));
+        AnnounceMove(d);
         Settle();
         Step(2);   // detection waits for a fixed step
         Settle();

@@ -22,12 +22,6 @@ using namespace Quenvale::Events;
 using D = InputDirections;
 using O = EntityOrientation;
 
-void HeroShape(engine::GameObject& hero) {
-    auto& box = hero.AddComponent<engine::BoxCollider>();
-    box.SetCenter({0.0f, 0.45f, 0.0f});
-    box.SetSize({0.5f, 0.9f, 0.5f});
-}
-
 class SoulTest : public HeroWorld {
 protected:
     // A soul on the tile in the cell, watching the spot `range` tiles to the West.
@@ -40,11 +34,6 @@ protected:
         AuthorFields(*soul, {{"m_detectionRange", range}});
         return *soul;
     }
-    void Announce(D d) {
-        EventDispatcher::Dispatch(BeginTurnEvent(input));
-        EventDispatcher::Dispatch(PlayerMovedEvent(input, d));
-        EventDispatcher::Dispatch(EndTurnEvent(input));
-    }
 };
 
 TEST_F(SoulTest, TheHeroAtTheWatchedSpotIsKilledByTheAttackAndTheTurnEndsASecondLater) {
@@ -53,7 +42,7 @@ TEST_F(SoulTest, TheHeroAtTheWatchedSpotIsKilledByTheAttackAndTheTurnEndsASecond
     SoulEnemy& soul = AddSoul({2, 0, 0});
     Step();
     TurnRecorder& recorder = AddRecorder();
-    Announce(D::East);
+    AnnounceMove(D::East);
     Step(2);
     EXPECT_EQ(CountPlaying(AudioTag::SoulAttack), 1);
     EXPECT_FALSE(player->IsKilled());   // the blow lands with the attack animation's event
@@ -77,7 +66,7 @@ TEST_P(SoulOffTheSpotTest, OneTileNearerOrFartherTheHeroIsNotSeenAndTheTurnEndsA
     AddSoul({2, 0, 0});
     Step();
     TurnRecorder& recorder = AddRecorder();
-    Announce(D::East);
+    AnnounceMove(D::East);
     Settle();
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"Begin Hero", "Moved Hero East", "Begin Soul(Clone)", "End Hero",
                                                        "End Soul(Clone)"}));
@@ -96,7 +85,7 @@ TEST_F(SoulTest, AHeroAtTheSpotOnASideFaceIsNotSeenFromATopFace) {
     Step();
     ASSERT_TRUE(grid->WalkInDirection(D::North));
     ASSERT_EQ(grid->CurrentOrientation(), O::SouthOfTile);
-    Announce(D::North);
+    AnnounceMove(D::North);
     Settle();
     EXPECT_FALSE(turns->HasOpenTurns());
     EXPECT_EQ(CountPlaying(AudioTag::SoulAttack), 0);
@@ -118,7 +107,7 @@ TEST_F(SoulTest, ADeadSoulTakesNoTurnsSoundsHalfASecondLaterAndIsGoneAfterTwo) {
     soul.Die();
     EXPECT_FALSE(soul.IsAlive());
     TurnRecorder& recorder = AddRecorder();
-    Announce(D::East);   // the hero stands at the spot: a living soul would attack
+    AnnounceMove(D::East);   // the hero stands at the spot: a living soul would attack
     Step(2);
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"Begin Hero", "Moved Hero East", "End Hero"}));
     EXPECT_FALSE(player->IsKilled());

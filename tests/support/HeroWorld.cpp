@@ -135,6 +135,18 @@ engine::GameObject& HeroWorld::AddHero(glm::ivec3 cell, EntityOrientation face,
     return go;
 }
 
+void HeroWorld::HeroShape(engine::GameObject& hero) {
+    auto& box = hero.AddComponent<engine::BoxCollider>();
+    box.SetCenter({0.0f, 0.45f, 0.0f});
+    box.SetSize({0.5f, 0.9f, 0.5f});
+}
+
+void HeroWorld::AnnounceMove(InputDirections d) {
+    EventDispatcher::Dispatch(BeginTurnEvent(input));
+    EventDispatcher::Dispatch(PlayerMovedEvent(input, d));
+    EventDispatcher::Dispatch(EndTurnEvent(input));
+}
+
 void HeroWorld::AddCameraAbove(glm::vec3 point, float height) {
     engine::GameObject& go = engine().CreateObject("Main Camera");
     go.SetTag("MainCamera");

@@ -76,6 +76,11 @@ protected:
     // addParts puts on it or below it.
     engine::GameObject& AddHero(glm::ivec3 cell, EntityOrientation face = EntityOrientation::OnTile,
                                 const std::function<void(engine::GameObject&)>& addParts = {});
+    // The hero template's collision shape, for an addParts of AddHero: enemies see it.
+    static void HeroShape(engine::GameObject& hero);
+    // A hero move as the input manager announces it once his step has played: BeginTurnEvent,
+    // PlayerMovedEvent with the direction, EndTurnEvent.
+    void AnnounceMove(InputDirections d);
     // A camera tagged "MainCamera" looking straight down at the point.
     void AddCameraAbove(glm::vec3 point, float height = 10.0f);
     TurnRecorder& AddRecorder();
