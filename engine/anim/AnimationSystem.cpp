@@ -26,8 +26,8 @@ void AnimationSystem::Unregister(Animator& animator) {
 void AnimationSystem::Update() {
     const float dt = Time::deltaTime();
     // Behaviours and events may enable, disable or destroy animators while this runs.
-    const auto animators = m_animators;
-    for (auto* animator : animators)
+    m_updating.assign(m_animators.begin(), m_animators.end());
+    for (auto* animator : m_updating)
         if (std::find(m_animators.begin(), m_animators.end(), animator) != m_animators.end())
             animator->Tick(dt * animator->speed());
 }

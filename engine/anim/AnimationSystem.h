@@ -19,6 +19,7 @@ public:
 
 private:
     std::vector<Animator*> m_animators;
+    std::vector<Animator*> m_updating;   // this frame's copy (its capacity is kept)
 };
 
 }  // namespace engine

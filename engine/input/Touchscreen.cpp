@@ -74,17 +74,17 @@ float Touchscreen::Actuation(TouchControl control) const {
 void Touchscreen::Update() {
     const double now = m_engine.time().realtimeSinceStartup;
     SetFloat(m_tap, 0.0f, TouchControl::Tap, now);
-    for (auto* action : Snapshot())
-        if (IsRegistered(action) && action->m_pendingInitialCheck) action->OnInitialStateCheck(now);
-    std::vector<Event> events;
+    ForEachAction([&](InputAction& action) {
+        if (action.m_pendingInitialCheck) action.OnInitialStateCheck(now);
+    });
     {
         std::lock_guard lock(m_queueMutex);
-        events.swap(m_queue);
+        m_applying.swap(m_queue);   // both keep their capacity from frame to frame
     }
     // Events fed by a handler below wait for the next frame.
-    for (auto& e : events) Apply(e, now);
-    for (auto* action : Snapshot())
-        if (IsRegistered(action)) action->OnTimers(now);
+    for (auto& e : m_applying) Apply(e, now);
+    m_applying.clear();
+    ForEachAction([&](InputAction& action) { action.OnTimers(now); });
 }
 
 bool Touchscreen::IsCaptured(int finger) const {
@@ -157,8 +157,7 @@ void Touchscreen::SetFloat(float& control, float value, TouchControl which, doub
 }
 
 void Touchscreen::Changed(TouchControl control, double time) {
-    for (auto* action : Snapshot())
-        if (IsRegistered(action)) action->OnControlChanged(control, time);
+    ForEachAction([&](InputAction& action) { action.OnControlChanged(control, time); });
 }
 
 void Touchscreen::Register(InputAction& action) {

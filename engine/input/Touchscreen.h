@@ -15,6 +15,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -89,11 +90,28 @@ private:
     void Register(InputAction& action);
     void Unregister(InputAction& action);
     bool IsRegistered(const InputAction* action) const;
-    std::vector<InputAction*> Snapshot() const { return m_actions; }
+    // Calls f for each action registered when the walk began and still registered when its
+    // turn comes (handlers register and unregister actions). The walk's copy of the list is
+    // kept for the next frame, one per depth of nested walks, so walks allocate nothing.
+    template <class F>
+    void ForEachAction(F&& f) {
+        if (m_walkDepth == m_walks.size()) m_walks.emplace_back();
+        std::vector<InputAction*>& walk = m_walks[m_walkDepth++];
+        walk.assign(m_actions.begin(), m_actions.end());
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave{m_walkDepth};
+        for (auto* action : walk)
+            if (IsRegistered(action)) f(*action);
+    }
 
     Engine& m_engine;
     mutable std::mutex m_queueMutex;
     std::vector<Event> m_queue;
+    std::vector<Event> m_applying;   // the events of the frame being applied
+    std::deque<std::vector<InputAction*>> m_walks;
+    std::size_t m_walkDepth = 0;
     std::vector<Finger> m_fingers;
     std::optional<int> m_primary;
     double m_primaryStart = 0;
