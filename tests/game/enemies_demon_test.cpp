@@ -117,7 +117,11 @@ TEST_F(DemonTest, SeenAdjacentTheAttackStartsInTheSameTurnAndTheHeroDiesASecondL
     EXPECT_TRUE(turns->HasOpenTurns());   // attacking: the turn stays open
     Step(30);
     EXPECT_FALSE(player->IsKilled());
-    Step(32);
+    EXPECT_EQ(CountPlaying(AudioTag::DemonAttack), 0);
+    Step(15);   // the blow's sound at 0.7 s, the hero's death at 1 s
+    EXPECT_EQ(CountPlaying(AudioTag::DemonAttack), 1);
+    EXPECT_FALSE(player->IsKilled());
+    Step(17);
     EXPECT_TRUE(player->IsKilled());
     EXPECT_TRUE(turns->HasOpenTurns());
 }
