@@ -11,7 +11,7 @@ namespace app {
 const char* UsageText() {
     return "usage:\n"
            "  quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--verbose]\n"
-           "  quenvale run --headless --scene FILE [--input SCRIPT] [--trace]\n"
+           "  quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]\n"
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n"
            "  quenvale --help\n";
@@ -21,7 +21,7 @@ const std::string& HelpText() {
     static const std::string text = std::string(UsageText()) +
         "\n"
         "options:\n"
-        "  --scene FILE          start this scene file or level source (default: the first level)\n"
+        "  --scene FILE          start this scene file or level source (default: the main menu)\n"
         "  --input SCRIPT        play this input script first, then hand over to the player\n"
         "  --screenshot OUT.png  after the script (or the first frame), save the picture and exit\n"
         "  --no-vsync            draw as fast as the machine can and show the frame time\n"
@@ -95,7 +95,6 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--screenshot writes PNG images, so its file must end in .png: '" + o.screenshot + "'");
     if (o.mode == Mode::Headless) {
         if (!headlessFlag) throw UsageError("run needs --headless");
-        if (o.scene.empty()) throw UsageError("run --headless needs --scene FILE");
         if (!o.screenshot.empty()) throw UsageError("--screenshot needs the window, not run --headless");
     } else if (headlessFlag) {
         throw UsageError("--headless goes with the run command");

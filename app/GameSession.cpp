@@ -6,6 +6,7 @@
 #include "engine/core/Find.h"
 #include "game/events/EventDispatcher.h"
 #include "game/input/InputManager.h"
+#include "game/levels/SceneLoader.h"
 #include "game/player/TurnController.h"
 #include "game/GameInit.h"
 
@@ -100,6 +101,7 @@ engine::Status GameSession::LoadFirstScene() {
 
 bool GameSession::IsSettled() const {
     if (!Quenvale::Events::EventDispatcher::IsIdle()) return false;
+    if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene()) return false;
     engine::GameObject* hero = engine::FindWithTag("Player");
     if (!hero) return true;
     auto* input = hero->GetComponent<InputManager>();

@@ -30,7 +30,6 @@ public:
     // No turn is open, input is ready, nothing is buffered or queued: the next swipe will be
     // taken at once. True when the scene has no hero.
     bool IsSettled() const;
-
 private:
     std::unique_ptr<engine::Engine> m_engine;
     // Without the build list a level cannot restart nor lead on: every load fails with why.

@@ -4,6 +4,7 @@
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
+#include "engine/core/Application.h"
 #include "engine/render/Screen.h"
 
 #include <optional>
@@ -41,13 +42,15 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     GameSession session(engine::EngineConfig{kHeadlessFrameLength, false});
-    if (engine::Status loaded = session.LoadScene(options.scene); !loaded) {
+    engine::Status loaded = options.scene.empty() ? session.LoadFirstScene() : session.LoadScene(options.scene);
+    if (!loaded) {
         err << "quenvale: " << loaded.error().Message() << '\n';
         return 1;
     }
     engine::Engine& engine = session.engine();
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     engine.Step();   // Start runs before the first command
+    if (trace) trace->NoteScene(engine);
     ScriptPlayer player(std::move(script), options.input);
     for (;;) {
         ScriptPlayer::State state = player.Frame(session);
@@ -58,6 +61,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
         }
         if (state != ScriptPlayer::State::Running) break;
         engine.Step();
+        if (trace) trace->NoteScene(engine);
+        if (engine.GetService<engine::Application>().quitRequested()) break;   // the Quit button
     }
     FinishTrace(trace, engine);
     return 0;

@@ -36,7 +36,8 @@ const char* ScriptCommandsHelp() {
     return "  swipe DX DY    a drag of that many pixels from the screen centre (+y is up the screen)\n"
            "  tap X Y        a tap at a screen position (pixels, origin bottom-left)\n"
            "  wait SECONDS   let real time pass\n"
-           "  settle [MAX]   run until no turn is open and input is ready (fails after MAX s, default 30)\n"
+           "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
+           "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
            "  quit           stop here\n";
 }
 
@@ -79,6 +80,11 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
             c.kind = CommandKind::Settle;
             c.x = words.size() == 2 ? Number(words[1], file, lineNo) : 30.0f;
             if (c.x <= 0) throw ScriptError(fmt::format("{}:{}: settle needs a positive time-out", file, lineNo));
+        } else if (verb == "press") {
+            if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected 'press NAME'", file, lineNo));
+            c.kind = CommandKind::Press;
+            // Names may hold spaces ("Back to main menu"): the rest of the line, spaces collapsed.
+            for (std::size_t k = 1; k < words.size(); ++k) c.name += (k > 1 ? " " : "") + std::string(words[k]);
         } else if (verb == "quit") {
             expect(0, "quit");
             c.kind = CommandKind::Quit;

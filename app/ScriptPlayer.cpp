@@ -1,10 +1,54 @@
 #include "app/ScriptPlayer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/input/Touchscreen.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
 
 #include <fmt/format.h>
 
 namespace app {
+
+namespace {
+
+// Where a tap presses the named widget, or why it cannot be pressed.
+std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& name, std::string& why) {
+    engine::Selectable* hidden = nullptr;
+    engine::Selectable* widget = nullptr;
+    for (engine::GameObject* object : engine.AllObjects()) {
+        if (object->name() != name || object->IsBeingDestroyed()) continue;
+        auto* selectable = object->GetComponent<engine::Selectable>();
+        if (!selectable) continue;
+        if (!selectable->isActiveAndEnabled()) {
+            hidden = hidden ? hidden : selectable;
+            continue;
+        }
+        widget = selectable;
+        break;
+    }
+    if (!widget) {
+        why = hidden ? "the widget is hidden" : "there is no widget of that name";
+        return std::nullopt;
+    }
+    if (!widget->interactable()) {
+        why = "the widget is not interactable";
+        return std::nullopt;
+    }
+    engine::UISystem& ui = engine.GetService<engine::UISystem>();
+    std::optional<glm::vec2> centre = ui.CentreOf(*widget);
+    if (!centre) {
+        why = "the widget is not on a canvas";
+        return std::nullopt;
+    }
+    if (engine::Selectable* under = ui.SelectableAt(*centre); under != widget) {
+        engine::GameObject* top = ui.Raycast(*centre);
+        why = fmt::format("the widget is covered by '{}'", top ? top->name() : std::string("nothing"));
+        return std::nullopt;
+    }
+    return centre;
+}
+
+}  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<Command> commands, std::string fileName)
     : m_commands(std::move(commands)), m_fileName(std::move(fileName)) {}
@@ -46,6 +90,16 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 }
                 if (!session.IsSettled()) return State::Running;
                 break;
+            case CommandKind::Press: {
+                std::string why;
+                auto at = PressPoint(engine, c.name, why);
+                if (!at) {
+                    m_error = fmt::format("{}:{}: press {}: {}", m_fileName, c.line, c.name, why);
+                    return State::Failed;
+                }
+                m_gesture = TouchGesture::Tap(kGestureFinger, *at);
+                continue;
+            }
             case CommandKind::Quit:
                 m_next = m_commands.size();
                 return State::Quit;

@@ -16,6 +16,10 @@
 #include "game/level/ShootingLava.h"
 #include "game/levers/FiendController.h"
 #include "game/levers/Lever_Manager.h"
+#include "game/levels/LevelAsset.h"
+#include "game/levels/MainMenuScreen.h"
+#include "game/levels/SceneLoader.h"
+#include "game/narrative/HeadsUpDisplay.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerInventory.h"
 
@@ -123,14 +127,39 @@ engine::Json EventFields(const IEvent& event) {
         f["BuildIndex"] = e->BuildIndex();
         f["SceneReference"] = e->SceneReference() ? engine::Json(e->SceneReference()->SceneName()) : engine::Json();
     } else if (auto* e = dynamic_cast<const ev::LoadLevelEvent*>(&event)) {
-        f["Level"] = static_cast<bool>(e->Level());   // level assets have no text form here
+        f["Level"] = e->Level() ? engine::Json(e->Level()->LevelName()) : engine::Json();
     }
     return f;
+}
+
+// The level flow and the user interface: the active scene, the level being played with its
+// stored checkpoint, and the panels shown.
+static void AddMenuState(engine::Engine& engine, engine::Json& state) {
+    state["scene"] = engine.activeScene().name();
+    SceneLoader* loader = SceneLoader::Instance();
+    LevelAsset* level = loader ? loader->CurrentLevel() : nullptr;
+    state["level"] = level ? engine::Json(level->LevelName()) : engine::Json();
+    state["checkpoint"] = level && level->LastCheckpoint() ? engine::Json(level->LastCheckpoint()->Value()) : engine::Json();
+    engine::Json panels = engine::Json::array();
+    auto shown = [&](const engine::GameObject* panel, const char* name) {
+        if (panel && panel->activeInHierarchy()) panels.push_back(name);
+    };
+    if (auto* hud = engine::FindObjectOfType<HeadsUpDisplay>()) {
+        if (hud->IsMenuOpen()) panels.push_back("Menu");
+        shown(hud->OptionsPanel(), "Options");
+        shown(hud->Messages() ? &hud->Messages()->gameObject() : nullptr, "Message");
+        shown(hud->TutorialPanel() ? &hud->TutorialPanel()->gameObject() : nullptr, "Tutorial");
+        shown(hud->ArrowCounterPanel(), "Arrows");
+        shown(hud->CompanionChargesPanel(), "Charges");
+    }
+    if (auto* menu = engine::FindObjectOfType<MainMenuScreen>()) shown(menu->SettingsPanel(), "Settings");
+    state["panels"] = panels;
 }
 
 engine::Json GameState(engine::Engine& engine) {
     engine::Json state = engine::Json::object();
     state["buildIndex"] = engine.activeSceneBuildIndex();
+    AddMenuState(engine, state);
     engine::GameObject* hero = engine::FindWithTag("Player");
     if (!hero) {
         state["hero"] = nullptr;
@@ -175,6 +204,13 @@ Trace::Trace(std::ostream& out) : m_out(out) {
 Trace::~Trace() {
     ev::EventDispatcher::SetDeliveryObserver(nullptr);
     engine::Log::RemoveSink(m_logSink);
+}
+
+void Trace::NoteScene(engine::Engine& engine) {
+    // A new scene is built while the old one still exists, so its address always differs.
+    if (&engine.activeScene() == m_scene) return;
+    m_scene = &engine.activeScene();
+    Write({{"frame", engine::Time::frameCount()}, {"scene", m_scene->name()}, {"buildIndex", m_scene->buildIndex()}});
 }
 
 void Trace::WriteState(engine::Engine& engine) { Write({{"state", GameState(engine)}}); }

@@ -24,9 +24,12 @@ public:
     Trace& operator=(const Trace&) = delete;
 
     void WriteState(engine::Engine& engine);
+    // After each frame: one line when the active scene changed since the last call.
+    void NoteScene(engine::Engine& engine);
 
 private:
     void Write(const engine::Json& line);
+    const engine::Scene* m_scene = nullptr;   // compared only, never followed
 
     std::ostream& m_out;
     int m_logSink;

@@ -127,11 +127,9 @@ private:
     std::string m_frameText = "-- ms";
 };
 
-// With no scene named: the first level after the menu, since the menu has nothing to pick yet.
+// With no scene named: the main menu.
 engine::Status LoadStartScene(GameSession& session, const Options& options) {
     if (!options.scene.empty()) return session.LoadScene(options.scene);
-    const auto& list = session.engine().buildList();
-    if (list.size() > 1) return session.LoadScene(list[1].path);
     return session.LoadFirstScene();
 }
 

@@ -13,6 +13,13 @@
 #include "game/level/LevelTypes.h"
 #include "game/narrative/DialogueAsset.h"
 #include "game/narrative/DialogueTrigger.h"
+#include "game/levels/LevelAsset.h"
+#include "game/levels/LevelButton.h"
+#include "game/levels/LevelSelectUI.h"
+#include "game/levels/MainMenuScreen.h"
+#include "game/levels/SceneLoader.h"
+#include "game/levels/SettingsManager.h"
+#include "game/narrative/MessageBox.h"
 #include "game/player/PlayerTypes.h"
 #include "game/variables/FloatVariable.h"
 #include "game/variables/IntVariable.h"
@@ -27,6 +34,13 @@ void RegisterGameTypes() {
     RegisterLevelTypes();
     engine::RegisterAsset<FloatVariable>("FloatVariable");
     engine::RegisterAsset<IntVariable>("IntVariable");
+    engine::RegisterAsset<LevelAsset>("LevelAsset");
+    engine::RegisterComponent<SceneLoader>("SceneLoader");
+    engine::RegisterComponent<LevelSelectUI>("LevelSelectUI");
+    engine::RegisterComponent<LevelButton>("LevelButton");
+    engine::RegisterComponent<SettingsManager>("SettingsManager");
+    engine::RegisterComponent<MainMenuScreen>("MainMenuScreen");
+    engine::RegisterComponent<MessageBox>("MessageBox");
     engine::RegisterComponent<MovingEnemy>("MovingEnemy");
     engine::RegisterComponent<SoulEnemy>("SoulEnemy");
     engine::RegisterAnimationEvent<&SoulEnemy::AttackPlayer>("AttackPlayer");

@@ -2,12 +2,13 @@
 // Plays a sound when its user-interface element is clicked; the click itself goes on
 // unchanged to whatever else handles it.
 #include "engine/core/Component.h"
+#include "engine/ui/UIHandlers.h"
 #include "game/audio/AudioTag.h"
 
-class ButtonAudioEvent : public engine::Component {
+class ButtonAudioEvent : public engine::Component, public engine::IPointerClickHandler {
 public:
     // Called by the user interface on a pointer click on this element.
-    void OnPointerClick();
+    void OnPointerClick() override;
 
     template <class F>
     void Fields(F& f) {

@@ -39,7 +39,9 @@ void PlayerCameraManager::ChangeCameraTargetLocation(std::int32_t targetLocation
 }
 
 void PlayerCameraManager::ApplyStartPlacement() {
-    auto* start = engine::FindObjectOfType<PlayerStart>();
+    // The player start switches itself off once it has placed the hero; it still marks the
+    // start placement.
+    auto* start = engine::FindObjectOfType<PlayerStart>(true);
     auto* placement = start ? start->GetComponent<PlayerCameraTargetLocation>() : nullptr;
     if (placement) Apply(*placement);
 }

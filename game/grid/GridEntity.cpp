@@ -105,6 +105,13 @@ void GridEntity::LeaveCurrentTile() {
 
 void GridEntity::Awake() {
     m_IMovable = GetComponentInChildren<IMovable>();
+    StandOnTileBelow();
+}
+
+void GridEntity::StandOnTileBelow() {
+    LeaveCurrentTile();
+    myCurrentTile = nullptr;
+    myCurrentTileInfo = nullptr;
     auto hit = engine::Physics::Raycast(transform().position() + glm::vec3(0, 0.5f, 0), {0, -1, 0},
                                         engine::Physics::Infinity, engine::LayerMask::GetMask("Tiles"));
     if (!hit) {

@@ -29,6 +29,10 @@ public:
     glm::vec3 GetRayDirection(InputDirections inputDirections) const;
     static InputDirections ReverseDirection(InputDirections inputDirection);
 
+    // Leaves the tile it stands on for the one under its place now (what it does when created);
+    // one error line and no tile when there is none.
+    void StandOnTileBelow();
+
     Tile* CurrentTile() const { return myCurrentTileInfo.get(); }
     engine::GameObject* CurrentTileObject() const { return myCurrentTile.get(); }
     EntityOrientation CurrentOrientation() const { return myOrientation; }

@@ -12,6 +12,9 @@ void PlayerInventory::Awake() {
 }
 
 void PlayerInventory::CollectArrow() {
+    // The player spawn may equip the hero before he is awake.
+    if (!m_headsUpDisplay) m_headsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
+    if (!m_playerController) m_playerController = GetComponent<PlayerController>();
     ++m_numArrowsCollected;
     if (m_headsUpDisplay) {
         m_headsUpDisplay->SetArrowCounterTextActive(true);

@@ -28,7 +28,6 @@ TEST(CliTest, ParsesTheModes) {
 TEST(CliTest, RefusesWhatDoesNotFit) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"run", "--scene", "s"},            // no --headless
-             {"run", "--headless"},              // no scene
              {"--headless", "--scene", "s"},     // headless without run
              {"--trace"},
              {"--scene"},

@@ -11,6 +11,7 @@
 #include "game/input/InputManager.h"
 #include "game/levers/FiendController.h"
 #include "game/levers/Lever_Manager.h"
+#include "engine/content/Instantiate.h"
 #include "game/narrative/HeadsUpDisplay.h"
 #include "game/player/PlayerDeathScript.h"
 #include "game/player/PlayerInventory.h"
@@ -230,7 +231,7 @@ class EquipmentTest : public HeroWorld {
 protected:
     void SetUp() override {
         AddTile({0, 0, 0});
-        display = &engine().CreateObject("Display").AddComponent<HeadsUpDisplay>();
+        display = engine::Instantiate("templates/HeadsUpDisplay.json")->GetComponent<HeadsUpDisplay>();
         engine::GameObject& fiend = engine().CreateObject("Fiend");
         companion = &fiend.AddComponent<FiendController>();
         AddHero({0, 0, 0});
@@ -245,11 +246,11 @@ protected:
 TEST_F(EquipmentTest, ChargesShowOnTheDisplayAndNoChargesHideTheFiend) {
     EXPECT_EQ(display->InputManagerReference(), input);
     player->SetCompanionChargesLeft(2);
-    EXPECT_TRUE(display->CompanionChargesTextActive());
-    EXPECT_EQ(display->CompanionChargesText(), "Charges: 2");
+    EXPECT_TRUE(display->CompanionChargesPanel()->activeSelf());
+    EXPECT_EQ(display->CompanionChargesText()->text(), "Charges: 2");
     EXPECT_TRUE(companion->gameObject().activeSelf());
     player->SetCompanionChargesLeft(0);
-    EXPECT_FALSE(display->CompanionChargesTextActive());
+    EXPECT_FALSE(display->CompanionChargesPanel()->activeSelf());
     EXPECT_FALSE(companion->gameObject().activeSelf());
 }
 
@@ -258,18 +259,18 @@ TEST_F(EquipmentTest, SendingTheFiendWithTheLastChargeStillSendsIt) {
     player->SetCompanionChargesLeft(1);
     player->SendDevilCompanionTo(&lever);
     EXPECT_EQ(player->CompanionChargesLeft(), 0);
-    EXPECT_EQ(display->CompanionChargesText(), "Charges: 0");
+    EXPECT_EQ(display->CompanionChargesText()->text(), "Charges: 0");
     EXPECT_FALSE(companion->IsAvailable());
     EXPECT_EQ(companion->LeverToGoTo(), &lever);
 }
 
 TEST_F(EquipmentTest, ArrowsCountOnTheDisplayDownToZero) {
     inventory->CollectArrow();
-    EXPECT_TRUE(display->ArrowCounterTextActive());
-    EXPECT_EQ(display->ArrowCounterText(), "1");
+    EXPECT_TRUE(display->ArrowCounterPanel()->activeSelf());
+    EXPECT_EQ(display->ArrowCounterText()->text(), "1");
     inventory->RemoveArrow();
-    EXPECT_EQ(display->ArrowCounterText(), "0");
-    EXPECT_TRUE(display->ArrowCounterTextActive());
+    EXPECT_EQ(display->ArrowCounterText()->text(), "0");
+    EXPECT_TRUE(display->ArrowCounterPanel()->activeSelf());
 }
 
 TEST_F(ReachTest, AMissingFiendIsReportedAndTheChargeIsStillSpent) {

@@ -1,0 +1,34 @@
+#pragma once
+// One level's button in the level select: its icon and name, and a click that starts the
+// level from its beginning. The copy is named after the level, so a script can press it.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+class LevelAsset;
+
+class LevelButton : public engine::Component {
+public:
+    void Initialize(LevelAsset* levelAsset);
+    // Logs "Clicked on " and the level's name, then starts the level.
+    void OnClick();
+
+    LevelAsset* Level() const { return m_levelAsset.get(); }
+
+    template <class F>
+    void Fields(F& f) {
+        f("m_image", m_image);
+        f("m_text", m_text);
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Ref<engine::Image> m_image;
+    engine::Ref<engine::Text> m_text;
+    engine::Ref<LevelAsset> m_levelAsset;
+};

@@ -1,0 +1,142 @@
+#include "game/levels/SceneLoader.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
+#include "game/audio/AudioManager.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+
+#include <algorithm>
+
+using namespace Quenvale::Events;
+
+engine::Ref<SceneLoader> SceneLoader::s_instance;
+
+void SceneLoader::Awake() {
+    if (s_instance && s_instance.get() != this) {
+        // A loader from an earlier scene is alive: this one goes, with its whole object.
+        m_duplicate = true;
+        engine::Destroy(&gameObject());
+        return;
+    }
+    s_instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+    auto& application = engine::Application::Current();
+    application.SetVSyncCount(0);
+    application.SetTargetFrameRate(60);
+    m_image = GetComponentInChildren<engine::Image>();
+}
+
+void SceneLoader::OnEnable() {
+    if (m_duplicate) return;
+    EventDispatcher::AddListener<LoadLevelEvent>(EventDispatcher::Action<LoadLevelEvent>::Bind<&SceneLoader::OnLoadLevel>(this));
+    EventDispatcher::AddListener<EndOfLevelEvent>(EventDispatcher::Action<EndOfLevelEvent>::Bind<&SceneLoader::OnEndOfLevel>(this));
+    EventDispatcher::AddListener<LoadSceneEvent>(EventDispatcher::Action<LoadSceneEvent>::Bind<&SceneLoader::OnLoadScene>(this));
+    EventDispatcher::AddListener<CheckpointEvent>(EventDispatcher::Action<CheckpointEvent>::Bind<&SceneLoader::OnCheckpointReached>(this));
+}
+
+void SceneLoader::OnDisable() {
+    if (m_duplicate) return;
+    EventDispatcher::RemoveListener<LoadLevelEvent>(EventDispatcher::Action<LoadLevelEvent>::Bind<&SceneLoader::OnLoadLevel>(this));
+    EventDispatcher::RemoveListener<EndOfLevelEvent>(EventDispatcher::Action<EndOfLevelEvent>::Bind<&SceneLoader::OnEndOfLevel>(this));
+    EventDispatcher::RemoveListener<LoadSceneEvent>(EventDispatcher::Action<LoadSceneEvent>::Bind<&SceneLoader::OnLoadScene>(this));
+    EventDispatcher::RemoveListener<CheckpointEvent>(EventDispatcher::Action<CheckpointEvent>::Bind<&SceneLoader::OnCheckpointReached>(this));
+}
+
+void SceneLoader::Start() {
+    if (!m_duplicate && m_gameSettings) m_gameSettings->SetStartingValues();
+}
+
+void SceneLoader::OnDestroy() {
+    if (s_instance.get() == this) s_instance.Reset();
+}
+
+std::int32_t SceneLoader::GetLevelCheckpoint() {
+    if (!m_currentLevel) return 0;
+    const std::int32_t checkpoint = m_currentLevel->LastCheckpoint() ? m_currentLevel->LastCheckpoint()->Value() : 0;
+    engine::Log::Info("Checkpoint loaded: {}", checkpoint);
+    return checkpoint;
+}
+
+void SceneLoader::OnLoadLevel(const LoadLevelEvent& evt) { StartCoroutine(Sequence(LoadLevel(evt.Level()))); }
+void SceneLoader::OnEndOfLevel(const EndOfLevelEvent&) { StartCoroutine(Sequence(EndOfLevel())); }
+
+void SceneLoader::OnLoadScene(const LoadSceneEvent& evt) {
+    const std::int32_t buildIndex = evt.SceneReference() ? evt.SceneReference()->BuildIndex() : evt.BuildIndex();
+    StartCoroutine(Sequence(LoadSceneAsync(buildIndex)));
+}
+
+void SceneLoader::OnCheckpointReached(const CheckpointEvent& evt) {
+    if (!m_currentLevel || !m_currentLevel->LastCheckpoint()) return;
+    IntVariable& stored = *m_currentLevel->LastCheckpoint();
+    stored.SetValue(std::max(evt.CheckpointIndex(), stored.Value()));
+}
+
+engine::Routine SceneLoader::Sequence(engine::Routine body) {
+    // Counted down however the sequence ends, also when it is stopped with the loader.
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(++c) {}
+        ~Running() { --count; }
+    } running(m_sequences);
+    co_await std::move(body);
+}
+
+engine::Routine SceneLoader::LoadLevel(engine::Ref<LevelAsset> level) {
+    if (!level || !level->HasSceneReference()) co_return;
+    engine::Ref<LevelAsset> previous = m_currentLevel;
+    m_currentLevel = level;
+    co_await LoadSceneAsync(level->SceneReference().BuildIndex());
+    if (m_lastLoadFailed) m_currentLevel = previous;   // the scene that stays is still that level's
+}
+
+LevelAsset* SceneLoader::LevelOfActiveScene() const {
+    const int active = engine::Engine::Current().activeSceneBuildIndex();
+    for (const auto& level : m_levels)
+        if (level && level->HasSceneReference() && level->SceneReference().BuildIndex() == active) return level.get();
+    return nullptr;
+}
+
+engine::Routine SceneLoader::EndOfLevel() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(AudioTag::CompleteLevel, &transform(), 0.45f);
+    // A level opened directly (not from the level select) still counts as the one played, so
+    // its end leads on to the level after it.
+    LevelAsset* current = m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene();
+    if (current && current->LastCheckpoint()) current->LastCheckpoint()->ResetValue();
+    auto found = std::find_if(m_levels.begin(), m_levels.end(), [&](const auto& l) { return current && l.get() == current; });
+    const auto next = found == m_levels.end() ? 0 : static_cast<std::size_t>(found - m_levels.begin()) + 1;
+    engine::Ref<LevelAsset> previous = m_currentLevel;
+    if (next < m_levels.size() && m_levels[next]) {
+        m_currentLevel = m_levels[next];
+        co_await LoadSceneAsync(m_currentLevel->SceneReference().BuildIndex());
+    } else {
+        m_currentLevel = nullptr;
+        co_await LoadSceneAsync(m_mainMenu.BuildIndex());
+    }
+    if (m_lastLoadFailed) m_currentLevel = previous;
+}
+
+engine::Routine SceneLoader::LoadSceneAsync(std::int32_t buildIndex) {
+    co_await ScreenFade(0.0f, 1.0f);
+    std::shared_ptr<engine::AsyncOperation> op = engine::Engine::Current().LoadSceneAsync(buildIndex);
+    while (op && !op->isDone()) co_await engine::NextFrame{};
+    m_lastLoadFailed = !op || op->failed();
+    co_await ScreenFade(1.0f, 0.0f);
+}
+
+engine::Routine SceneLoader::ScreenFade(float from, float to) {
+    float t = 0.0f;
+    while (t < m_fadeDuration) {
+        if (m_image) {
+            glm::vec4 color = m_image->color();
+            color.a = from + (to - from) * std::clamp(t / m_fadeDuration * 3.0f, 0.0f, 1.0f);
+            m_image->SetColor(color);
+            // While the screen is covered, touches land on the cover and go nowhere.
+            m_image->SetRaycastTarget(color.a > 0.0f);
+        }
+        t += engine::Time::deltaTime();
+        co_await engine::NextFrame{};
+    }
+}

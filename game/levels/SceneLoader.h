@@ -1,0 +1,84 @@
+#pragma once
+// The one component that outlives every scene change. It holds the levels in play order and
+// the level being played, performs every scene change as fade-out, load, fade-in, moves on to
+// the next level when a level ends (to the main menu after the last), and remembers the
+// furthest checkpoint reached in the current level, in memory only, so that a reloaded level
+// resumes there. A loader that arrives with a later scene (the main menu again) destroys
+// itself: the first one stays.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Image.h"
+#include "game/levels/GameSettings.h"
+#include "game/levels/LevelAsset.h"
+#include "game/levels/SceneReference.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Quenvale::Events {
+class LoadLevelEvent;
+class EndOfLevelEvent;
+class CheckpointEvent;
+}
+class LoadSceneEvent;
+
+class SceneLoader : public engine::Component {
+public:
+    // The live loader, or none.
+    static SceneLoader* Instance() { return s_instance.get(); }
+
+    const std::vector<engine::Ref<LevelAsset>>& Levels() const { return m_levels; }
+    // 0 with no current level (and no log line); otherwise logs "Checkpoint loaded: {0}" and
+    // returns the current level's stored checkpoint.
+    std::int32_t GetLevelCheckpoint();
+
+    LevelAsset* CurrentLevel() const { return m_currentLevel.get(); }
+    const Quenvale::Utility::SceneReference& MainMenu() const { return m_mainMenu; }
+    engine::Image* FadeImage() const { return m_image.get(); }
+    float FadeDuration() const { return m_fadeDuration; }
+    // A scene change (fade, load, fade) is under way.
+    bool IsChangingScene() const { return m_sequences > 0; }
+
+    template <class F>
+    void Fields(F& f) {
+        f("m_gameSettings", m_gameSettings);
+        f("m_fadeDuration", m_fadeDuration);
+        f("m_mainMenu", m_mainMenu);
+        f("m_levels", m_levels);
+    }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void OnLoadLevel(const Quenvale::Events::LoadLevelEvent& evt);
+    void OnEndOfLevel(const Quenvale::Events::EndOfLevelEvent& evt);
+    void OnLoadScene(const LoadSceneEvent& evt);
+    void OnCheckpointReached(const Quenvale::Events::CheckpointEvent& evt);
+
+    engine::Routine LoadLevel(engine::Ref<LevelAsset> level);
+    engine::Routine EndOfLevel();
+    // Sets m_lastLoadFailed when the engine could not load the scene.
+    engine::Routine LoadSceneAsync(std::int32_t buildIndex);
+    engine::Routine ScreenFade(float from, float to);
+    // Counts a running scene change for IsChangingScene.
+    engine::Routine Sequence(engine::Routine body);
+    // The level of the scene being played when none was chosen (a level opened directly).
+    LevelAsset* LevelOfActiveScene() const;
+
+    static engine::Ref<SceneLoader> s_instance;
+    engine::Ref<GameSettings> m_gameSettings;
+    float m_fadeDuration = 2.0f;
+    Quenvale::Utility::SceneReference m_mainMenu;
+    std::vector<engine::Ref<LevelAsset>> m_levels;
+    engine::Ref<LevelAsset> m_currentLevel;
+    engine::Ref<engine::Image> m_image;
+    bool m_duplicate = false;
+    bool m_lastLoadFailed = false;
+    int m_sequences = 0;
+};
