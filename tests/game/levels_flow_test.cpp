@@ -5,6 +5,7 @@
 // panel and the settings screen.
 #include "support/EngineFixture.h"
 
+#include "engine/content/BuildList.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
@@ -86,7 +87,8 @@ protected:
         firstClimb = indexOf("LevelAssets/FirstClimb");
         tower = indexOf("LevelAssets/Tower");
         std::vector<engine::SceneEntry> scenes{{"MainMenu", "scenes/MainMenu.json", [](engine::Scene& s) { engine::BuildSceneFile(s, "scenes/MainMenu.json"); }}};
-        for (int i = 1; i < static_cast<int>(engine().buildList().size()); ++i)
+        const int shipped = static_cast<int>(engine::ReadBuildList().size());
+        for (int i = 1; i < shipped; ++i)
             scenes.push_back(i == firstClimb ? LevelEntry("Checkpoints", kCheckpointLevel)
                              : i == tower    ? LevelEntry("Template", kTemplateLevel)
                                              : engine::SceneEntry{"Level" + std::to_string(i), "", [](engine::Scene&) {}});
