@@ -5,6 +5,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "game/grid/GridEntity.h"
+#include "game/narrative/HeadsUpDisplay.h"
 #include "game/grid/Tile.h"
 #include "platform/sdl/Window.h"
 
@@ -135,7 +136,7 @@ TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimAtTheC
     EXPECT_FALSE(HeroColoured(shot.At(5, 5))) << "the sky in the corner";
 }
 
-TEST_F(WindowedGameTest, AMouseDragInTheWindowMovesTheHeroAndEscapeTwiceQuits) {
+TEST_F(WindowedGameTest, AMouseDragInTheWindowMovesTheHeroAndEscapeWorksTheInLevelMenu) {
     app::Options options;
     options.scene = kSandbox;
     Open(options);
@@ -168,13 +169,21 @@ TEST_F(WindowedGameTest, AMouseDragInTheWindowMovesTheHeroAndEscapeTwiceQuits) {
     while (!game->Session().IsSettled()) ASSERT_EQ(game->Frame(), app::WindowedGame::FrameResult::Running);
     EXPECT_EQ(HeroCell(), glm::ivec3(1, 0, 0)) << "down-right on screen is East";
 
-    for (int press = 0; press < 2; ++press) {
+    // In a level Escape opens the display's menu and closes it again; it does not quit.
+    auto* display = engine::FindObjectOfType<HeadsUpDisplay>();
+    ASSERT_NE(display, nullptr);
+    for (bool open : {true, false}) {
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
         key.key.keysym.sym = SDLK_ESCAPE;
         key.key.state = SDL_PRESSED;
         push(key);
+        EXPECT_EQ(game->Frame(), app::WindowedGame::FrameResult::Running);
+        EXPECT_EQ(display->IsMenuOpen(), open);
     }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
     EXPECT_EQ(game->Frame(), app::WindowedGame::FrameResult::Finished);
 }
 
