@@ -92,24 +92,25 @@ std::optional<GridStep<typename W::TileRef>> StepTarget(const W& world, typename
     using O = EntityOrientation;
     using D = InputDirections;
     using Seen = Sighting<typename W::TileRef>;
+    using Target = GridStep<typename W::TileRef>;
     const glm::ivec3 ray = RayStep(o, d);
     const Seen ahead = world.Look(here, {{0, 0, 0}, ray, tileSize});
-    if (ahead.what == Seen::Tile) return GridStep<typename W::TileRef>{StepKind::Walk, ahead.tile, o};
+    if (ahead.what == Seen::Tile) return Target{StepKind::Walk, ahead.tile, o};
     if (ahead.what == Seen::NotATile) return std::nullopt;
-    auto onto = [](const Seen& seen, StepKind kind, O face) -> std::optional<GridStep<typename W::TileRef>> {
+    auto onto = [](const Seen& seen, StepKind kind, O face) -> std::optional<Target> {
         if (seen.what != Seen::Tile) return std::nullopt;
-        return GridStep<typename W::TileRef>{kind, seen.tile, face};
+        return Target{kind, seen.tile, face};
     };
     switch (o) {
         case O::OnTile:
             if (d == D::North || d == D::West)
                 return onto(world.Look(here, {ray, {0, 1, 0}, tileSize}), StepKind::Mount,
                             d == D::North ? O::SouthOfTile : O::EastOfTile);
-            return GridStep<typename W::TileRef>{StepKind::ClimbDown, here, SideFor(d)};
+            return Target{StepKind::ClimbDown, here, SideFor(d)};
         case O::EastOfTile:
         case O::SouthOfTile: {
             const bool east = o == O::EastOfTile;
-            if (d == (east ? D::West : D::North)) return GridStep<typename W::TileRef>{StepKind::ClimbUp, here, O::OnTile};
+            if (d == (east ? D::West : D::North)) return Target{StepKind::ClimbUp, here, O::OnTile};
             if (d != (east ? D::East : D::South)) return std::nullopt;
             // Down from the cell beside the face, a fixed length of one world unit.
             const glm::ivec3 beside = east ? glm::ivec3(1, 0, 0) : glm::ivec3(0, 0, -1);
