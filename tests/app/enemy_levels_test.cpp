@@ -81,4 +81,49 @@ TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileAlongTheWallOrByTheBow) {
     EXPECT_EQ(shot.State()["hero"]["arrows"], 0);
 }
 
+// Started from the main menu, where the scene loader lives: the hero's death restarts the level.
+PlayedLevel PlayFromMenu(const std::string& script) {
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    o.trace = true;
+    std::stringstream out, err;
+    PlayedLevel p;
+    p.status = app::RunHeadless(o, out, err);
+    p.err = err.str();
+    std::string line;
+    while (std::getline(out, line)) p.lines.push_back(Json::parse(line));
+    return p;
+}
+
+struct RestartCase {
+    const char* script;
+    const char* scene;
+    std::size_t enemies;
+};
+
+class EnemyLevelRestart : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(EnemyLevelRestart, TheHerosDeathStartsTheLevelOverWithEveryEnemyBack) {
+    PlayedLevel p = PlayFromMenu(GetParam().script);
+    ASSERT_EQ(p.status, 0) << p.err;
+    ExpectDeathAndRestartRequest(p);
+    int loads = 0;
+    for (const Json& l : p.lines) loads += l.contains("scene") && l["scene"] == GetParam().scene;
+    EXPECT_EQ(loads, 2);   // chosen from the menu, then again after the death
+    EXPECT_EQ(p.State()["scene"], GetParam().scene);
+    EXPECT_EQ(p.State()["hero"]["alive"], true);
+    EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 0]"));
+    ASSERT_EQ(p.State()["enemies"].size(), GetParam().enemies);
+    for (const Json& e : p.State()["enemies"]) {
+        EXPECT_EQ(e["alive"], true);
+        EXPECT_EQ(e["following"], false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, EnemyLevelRestart,
+                         ::testing::Values(RestartCase{"demon_corridor_restart", "DemonCorridor", 2},
+                                           RestartCase{"soul_watch_restart", "SoulWatch", 1}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
 }  // namespace
