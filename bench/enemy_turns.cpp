@@ -10,8 +10,6 @@
 #include "bench/RatioReporter.h"
 #include "bench/TurnLoop.h"
 #include "engine/core/Log.h"
-#include "engine/render/Screen.h"
-#include "game/grid/LevelSource.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -39,19 +37,8 @@ engine::Json Floor(int demons) {
 }
 
 void Turn(benchmark::State& state, int demons) {
-    const engine::Json level = Floor(demons);
-    const std::string name = fmt::format("demons{}", demons);
     app::GameSession game{engine::EngineConfig{1.0f / 60.0f, false}};
-    engine::Engine& engine = game.engine();
-    engine.GetService<engine::Screen>().SetSize(1280, 720);
-    const engine::SceneEntry entry{name, "bench/" + name + ".json",
-                                   [&](engine::Scene& scene) { BuildLevel(scene, ReadLevelSource(level, name), name); }};
-    if (!engine.LoadScene(entry)) {
-        state.SkipWithError("the floor failed to load");
-        return;
-    }
-    engine.StepFrames(60);
-    PlayTurns(state, game);
+    if (LoadBenchLevel(state, game, Floor(demons), fmt::format("demons{}", demons))) PlayTurns(state, game);
 }
 
 }  // namespace

@@ -7,19 +7,17 @@
 // the same.
 // Printed afterwards as ratios against the same turn with the hero alone. frames/turn shows
 // how long the player waits: a platform eases in for about 0.7 s.
-#include "app/GameSession.h"
-#include "app/ScriptPlayer.h"
 #include "bench/RatioReporter.h"
+#include "bench/TurnLoop.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/render/Screen.h"
-#include "game/grid/LevelSource.h"
 #include "game/level/MovingPlatform.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,46 +55,12 @@ engine::Json Level(int platforms, int lava) {
 }
 
 void Turn(benchmark::State& state, int platforms, int lava) {
-    const engine::Json level = Level(platforms, lava);
-    const std::string name = fmt::format("objects{}_{}", platforms, lava);
     app::GameSession game{engine::EngineConfig{1.0f / 60.0f, false}};
-    engine::Engine& engine = game.engine();
-    engine.GetService<engine::Screen>().SetSize(1280, 720);
-    const engine::SceneEntry entry{name, "bench/" + name + ".json",
-                                   [&](engine::Scene& scene) { BuildLevel(scene, ReadLevelSource(level, name), name); }};
-    if (!engine.LoadScene(entry)) {
-        state.SkipWithError("the level failed to load");
-        return;
-    }
-    engine.StepFrames(60);
+    if (!LoadBenchLevel(state, game, Level(platforms, lava), fmt::format("objects{}_{}", platforms, lava))) return;
     const std::vector<MovingPlatform*> moving = engine::FindObjectsOfType<MovingPlatform>();
-    if (static_cast<int>(moving.size()) != platforms) {
-        state.SkipWithError("the platforms are not all there");
-        return;
-    }
-    bool east = true;
-    long frames = 0;
-    for (auto _ : state) {
-        const float dx = east ? 60.0f : -60.0f;
-        east = !east;
-        app::ScriptPlayer player({{app::CommandKind::Swipe, dx, -dx, 1}, {app::CommandKind::Settle, 10.0f, 0.0f, 2}},
-                                 "turn");
-        bool sent = false;
-        app::ScriptPlayer::State result;
-        while ((result = player.Frame(game)) == app::ScriptPlayer::State::Running) {
-            engine.Step();
-            ++frames;
-            if (!sent) {
-                for (MovingPlatform* p : moving) p->Move();
-                sent = true;
-            }
-        }
-        if (result == app::ScriptPlayer::State::Failed) {
-            state.SkipWithError(player.Error().c_str());
-            return;
-        }
-    }
-    state.counters["frames/turn"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    PlayTurns(state, game, [&] {
+        for (MovingPlatform* p : moving) p->Move();
+    });
 }
 
 struct Case {
