@@ -66,4 +66,22 @@ TEST(ObjectLevelsTest, CrumblingPathLostTheFloorOpensUnderTheHeroTurningBack) {
     EXPECT_EQ(p.State()["objects"]["floors"][0]["state"], "Hole");
 }
 
+TEST(ObjectLevelsTest, FiendBridgeWonBySendingTheFiendToTheLeverAcrossTheGap) {
+    Played p = Play("fiend_bridge", "fiend_bridge_win");
+    ExpectWon(p, {6, 0, 1});
+    const json& objects = p.State()["objects"];
+    EXPECT_EQ(objects["levers"], json::parse(R"([{"name": "Lever", "on": true}])"));
+    EXPECT_EQ(objects["platforms"], json::parse(R"([{"name": "Bridge", "stop": 1, "moving": false}])"));
+    EXPECT_EQ(objects["fiend"], json::parse(R"({"charges": 0, "flying": false, "shown": false})"))
+        << "its one charge spent, it hid when it came back";
+    EXPECT_EQ(p.Count("ShowTutorialEvent"), 1);
+}
+
+TEST(ObjectLevelsTest, FiendBridgeLostOnTheSpikesOfTheWayRound) {
+    Played p = Play("fiend_bridge", "fiend_bridge_lose");
+    ExpectLost(p);
+    EXPECT_EQ(p.State()["hero"]["tile"], json({3, 0, 0}));
+    EXPECT_EQ(p.State()["objects"]["levers"][0]["on"], false);
+}
+
 }  // namespace
