@@ -177,9 +177,7 @@ namespace {
 glm::vec3 TranslateOffset(O orientation, D direction) {
     switch (orientation) {
         case O::OnTile:
-            if (static_cast<int>(direction) < 0 || static_cast<int>(direction) > 3)
-                throw engine::ArgumentOutOfRange("MoveDirection");
-            return {0, 0, -1};
+            return {0, 0, -1};   // one tile behind, whatever the direction: the demon faces it
         case O::EastOfTile:
             switch (direction) {
                 case D::East: return {0, 1, 0};

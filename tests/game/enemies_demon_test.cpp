@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/content/Instantiate.h"
+#include "engine/core/Errors.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/events/EventDispatcher.h"
 #include "game/grid/GridEntity.h"
@@ -219,6 +220,66 @@ TEST_F(HeroStepsOnDemonTest, ASwipeDuringTheKillingStepWaitsForThatStepsTurn) {
     EXPECT_EQ(moves, (std::vector<std::string>{"Moved Hero(Clone) North", "Moved Hero(Clone) East"}));
     EXPECT_EQ(glm::ivec3(glm::round(copy->GetComponent<GridEntity>()->CurrentTile()->transform().position())),
               glm::ivec3(1, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The step presentation: the climbing flag, the model's heading and where its slide starts.
+struct StepCase {
+    const char* name;
+    void (MovingEnemy::*callback)(IMovable::MovingContext);
+    EntityOrientation orientation;
+    InputDirections direction;
+    bool climbing;
+    float yaw;
+    glm::vec3 start;   // the model's place right after the callback, before it slides
+};
+
+class DemonStepPresentation : public DemonTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(DemonStepPresentation, PutsTheModelWhereItStoodAndTurnsIt) {
+    const StepCase& c = GetParam();
+    AddTile({0, 0, 0});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    (demon.*c.callback)({c.orientation, c.direction, demon.Grid()});
+    const engine::Transform& model = demon.Armature()->transform();
+    EXPECT_EQ(model.localPosition(), c.start);
+    EXPECT_NEAR(model.localEulerAngles().y, c.yaw, 1e-3f);
+    EXPECT_EQ(demon.GetComponent<engine::Animator>()->GetBool("isClimbing"), c.climbing);
+    EXPECT_TRUE(demon.GetComponent<engine::Animator>()->IsTriggerSet(engine::Animator::StringToHash("walk")));
+    Step(30);   // the slide ends where the entity stands
+    EXPECT_EQ(model.localPosition(), glm::vec3(0.0f));
+}
+
+using D = InputDirections;
+using O = EntityOrientation;
+INSTANTIATE_TEST_SUITE_P(
+    Demon, DemonStepPresentation,
+    ::testing::Values(
+        StepCase{"WalkOnTop", &MovingEnemy::OnTranslate, O::OnTile, D::West, false, 90, {0, 0, -1}},
+        StepCase{"EastFaceDown", &MovingEnemy::OnTranslate, O::EastOfTile, D::East, true, 90, {0, 1, 0}},
+        StepCase{"EastFaceNorth", &MovingEnemy::OnTranslate, O::EastOfTile, D::North, true, 90, {-1, 0, 0}},
+        StepCase{"EastFaceUp", &MovingEnemy::OnTranslate, O::EastOfTile, D::West, true, 90, {0, -1, 0}},
+        StepCase{"EastFaceSouth", &MovingEnemy::OnTranslate, O::EastOfTile, D::South, true, 90, {1, 0, 0}},
+        StepCase{"SouthFaceEast", &MovingEnemy::OnTranslate, O::SouthOfTile, D::East, true, 90, {-1, 0, 0}},
+        StepCase{"SouthFaceUp", &MovingEnemy::OnTranslate, O::SouthOfTile, D::North, true, 90, {0, -1, 0}},
+        StepCase{"SouthFaceWest", &MovingEnemy::OnTranslate, O::SouthOfTile, D::West, true, 90, {1, 0, 0}},
+        StepCase{"SouthFaceDown", &MovingEnemy::OnTranslate, O::SouthOfTile, D::South, true, 90, {0, 1, 0}},
+        StepCase{"Mount", &MovingEnemy::OnMounting, O::SouthOfTile, D::North, true, 90, {0, 0, 0}},
+        StepCase{"Dismount", &MovingEnemy::OnDismounting, O::OnTile, D::South, false, 270, {0, 0, 0}},
+        StepCase{"ClimbUp", &MovingEnemy::OnClimbUp, O::OnTile, D::North, false, 90, {0, -1, -1}},
+        StepCase{"ClimbDown", &MovingEnemy::OnClimbDown, O::SouthOfTile, D::South, true, 90, {0, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DemonTest, AStepOnAFaceOrInADirectionThatDoesNotExistIsRefused) {
+    AddTile({0, 0, 0});
+    MovingEnemy& demon = AddDemon({0, 0, 0});
+    Step();
+    EXPECT_THROW(demon.OnTranslate({static_cast<O>(3), D::East, demon.Grid()}), engine::ArgumentOutOfRange);
+    EXPECT_THROW(demon.OnTranslate({O::EastOfTile, static_cast<D>(4), demon.Grid()}), engine::ArgumentOutOfRange);
 }
 
 }  // namespace
