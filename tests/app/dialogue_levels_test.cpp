@@ -21,4 +21,16 @@ TEST(DialogueLevelsTest, ThePrologueIsToldThroughTheSecondOptionAndThenPlayedToI
     EXPECT_TRUE(p.State()["dialogue"].is_null()) << "the end of the level takes the dialogue";
 }
 
+TEST(DialogueLevelsTest, FromTheMainMenuThePrologueLeadsOnToTheNextLevel) {
+    PlayedLevel p = PlayScene("scenes/MainMenu.json", "prologue_from_menu");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Logged("Dialogue choice taken: 1"));
+    EXPECT_TRUE(p.Logged("Dialogue sentence 6: The Fiend: Ha! Swipe to walk, and go up the walls where you must. "
+                         "I'll be right behind you."));
+    EXPECT_FALSE(p.Logged("Dialogue sentence 8: The Hero: Then stay close. We climb.")) << "the second option's branch";
+    EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
+    EXPECT_EQ(p.State()["scene"], "Sandbox") << "the prologue leads to the next level in the list";
+    EXPECT_EQ(p.State()["dialogue"]["name"], "Fiend's hint") << "the prologue's dialogue went with its level";
+}
+
 }  // namespace

@@ -38,11 +38,11 @@ struct PlayedLevel {
     }
 };
 
-// assets/levels/<level>.json played by content/scripts/<script>.txt.
-inline PlayedLevel PlayLevel(const std::string& level, const std::string& script) {
+// A scene (content path) played by content/scripts/<script>.txt.
+inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
     app::Options o;
     o.mode = app::Mode::Headless;
-    o.scene = "assets/levels/" + level + ".json";
+    o.scene = scene;
     o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
     o.trace = true;
     std::stringstream out, err;
@@ -52,4 +52,9 @@ inline PlayedLevel PlayLevel(const std::string& level, const std::string& script
     std::string line;
     while (std::getline(out, line)) p.lines.push_back(engine::Json::parse(line));
     return p;
+}
+
+// assets/levels/<level>.json played by content/scripts/<script>.txt.
+inline PlayedLevel PlayLevel(const std::string& level, const std::string& script) {
+    return PlayScene("assets/levels/" + level + ".json", script);
 }

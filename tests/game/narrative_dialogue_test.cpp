@@ -339,6 +339,17 @@ TEST_F(DialogueTest, TheFirstCopySurvivesReloadsSoAnEndedDialogueIsNotShownAgain
     Quenvale::Events::EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(nullptr));
     Settle();
     EXPECT_TRUE(engine::FindObjectsOfType<DialogueTrigger>(true).empty()) << "the end of the level takes it";
+
+    // A new visit of the level (from the menu) tells the story anew.
+    engine::GameObject* visit = engine::Instantiate("templates/dialogue.json");
+    DialogueTrigger* fresh = visit->GetComponent<DialogueTrigger>();
+    AuthorFields(*fresh, {{"m_DialogueAsset", "asset"}}, &asset);
+    visit->SetActive(false);
+    visit->SetActive(true);   // enabled with its dialogue, as a loaded scene's trigger is
+    EXPECT_EQ(asset.currentSentenceIndex(), 0);
+    Step();
+    fresh->TriggerDialogue();
+    EXPECT_TRUE(fresh->IsOpen());
 }
 
 }  // namespace
