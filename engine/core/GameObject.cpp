@@ -29,6 +29,13 @@ void GameObject::SetActive(bool active) {
     RefreshActivation();
 }
 
+void GameObject::SetTag(std::string tag) {
+    if (m_tag == tag) return;
+    if (m_scene) m_scene->Unindex(*this);
+    m_tag = std::move(tag);
+    if (m_scene) m_scene->Index(*this);
+}
+
 void GameObject::SetLayer(int layer) {
     if (m_layer == layer) return;
     m_layer = layer;

@@ -16,6 +16,8 @@ namespace engine {
 class Component;
 class Scene;
 
+inline constexpr std::string_view kUntagged = "Untagged";
+
 class GameObject final : public Object {
 public:
     ~GameObject() override;
@@ -23,7 +25,7 @@ public:
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    void SetTag(std::string tag);   // refiles the object in its scene's tag index
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
     void SetLayer(int layer);   // tells the components when it changes
@@ -105,7 +107,7 @@ private:
     void RefreshActivation();
 
     std::string m_name;
-    std::string m_tag = "Untagged";
+    std::string m_tag{kUntagged};
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_live = false;

@@ -73,9 +73,30 @@ std::size_t Scene::rootCount() const {
         std::count_if(m_objects.begin(), m_objects.end(), [](auto& o) { return o && !o->transform().parent(); }));
 }
 
+const std::vector<GameObject*>& Scene::Tagged(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    auto found = m_tagged.find(tag);
+    return found == m_tagged.end() ? none : found->second;
+}
+
+void Scene::Index(GameObject& object) {
+    if (object.m_tag == kUntagged) return;
+    auto& list = m_tagged[object.m_tag];
+    auto at = std::upper_bound(list.begin(), list.end(), object.m_sceneOrder,
+                               [](std::uint64_t order, const GameObject* o) { return order < o->m_sceneOrder; });
+    list.insert(at, &object);
+}
+
+void Scene::Unindex(GameObject& object) {
+    auto found = m_tagged.find(object.m_tag);
+    if (found == m_tagged.end()) return;
+    std::erase(found->second, &object);
+}
+
 std::unique_ptr<GameObject> Scene::Extract(GameObject& object) {
     if (object.m_scene != this || object.m_sceneSlot >= m_objects.size() || m_objects[object.m_sceneSlot].get() != &object)
         return nullptr;
+    Unindex(object);
     auto owned = std::move(m_objects[object.m_sceneSlot]);
     ++m_holes;
     if (m_holes * 2 > m_objects.size()) Compact();
@@ -92,6 +113,7 @@ void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->m_scene = this;
     object->m_sceneSlot = m_objects.size();
     object->m_sceneOrder = g_nextSceneOrder.fetch_add(1, std::memory_order_relaxed);
+    Index(*object);
     m_objects.push_back(std::move(object));
 }
 

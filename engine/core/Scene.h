@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -31,6 +33,10 @@ public:
     std::vector<GameObject*> objects() const;
     std::size_t objectCount() const { return m_objects.size() - m_holes; }
     std::vector<GameObject*> GetRootGameObjects() const;
+    // The objects carrying a tag, in scene order, whether active or not; a tag search reads
+    // these instead of every object. "Untagged" is not indexed (nearly everything carries
+    // it): empty for it.
+    const std::vector<GameObject*>& Tagged(std::string_view tag) const;
     std::size_t rootCount() const;
 
 private:
@@ -45,11 +51,20 @@ private:
     int m_buildIndex;
     bool m_live;
     void Compact();
+    friend class GameObject;
+    void Index(GameObject& object);
+    void Unindex(GameObject& object);
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
 
     // Objects in scene order; nullptr where one was taken out, squeezed out once holes are
     // the majority, so taking an object out costs O(1) however many the scene holds.
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::size_t m_holes = 0;
+    std::unordered_map<std::string, std::vector<GameObject*>, TextHash, std::equal_to<>> m_tagged;
 };
 
 // One entry of the build list: a scene is identified at run time by its index here.

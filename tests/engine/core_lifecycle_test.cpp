@@ -256,6 +256,30 @@ TEST_F(CoreTest, LookupsByTypeTagAndHierarchy) {
     EXPECT_EQ(root.transform().Find("mid/leaf"), &leaf.transform());
 }
 
+// Tag searches read an index kept as tags change and objects move or go: the active scene
+// first, then the persistent one, each in scene order.
+TEST_F(CoreTest, TagSearchesFollowRetaggingPersistenceAndDestruction) {
+    auto& a = engine.CreateObject("a");
+    auto& b = engine.CreateObject("b");
+    auto& c = engine.CreateObject("c");
+    c.SetTag("Enemy");
+    a.SetTag("Enemy");
+    EXPECT_EQ(FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{&a, &c}));
+    engine.DontDestroyOnLoad(a);
+    b.SetTag("Enemy");
+    EXPECT_EQ(FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{&b, &c, &a}));
+    b.SetTag("Player");
+    EXPECT_EQ(FindWithTag("Enemy"), &c);
+    EXPECT_EQ(FindWithTag("Player"), &b);
+    engine.Destroy(&c);
+    EXPECT_EQ(FindWithTag("Enemy"), &a) << "an object being destroyed is not found";
+    engine.Step();
+    EXPECT_EQ(FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{&a}));
+    EXPECT_EQ(FindGameObjectsWithTag("Untagged").size(), 0u);
+    auto& plain = engine.CreateObject("plain");
+    EXPECT_EQ(FindWithTag("Untagged"), &plain);
+}
+
 TEST_F(CoreTest, FirstSceneHookRunsOnceAfterTheSceneIsAwake) {
     static int calls = 0;
     static bool sawObject = false;
