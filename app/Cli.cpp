@@ -4,13 +4,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace app {
 
+namespace {
+// "720x1280": both sides at least 160 points, so the menus fit.
+glm::ivec2 ParseSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 160 || h < 160 ||
+        w > 16384 || h > 16384)
+        throw UsageError("--size takes WIDTHxHEIGHT, each from 160 to 16384: '" + text + "'");
+    return {w, h};
+}
+}  // namespace
+
 const char* UsageText() {
     return "usage:\n"
-           "  quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--verbose]\n"
+           "  quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--size WxH] [--verbose]\n"
            "  quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]\n"
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n"
@@ -26,6 +39,7 @@ const std::string& HelpText() {
         "  --screenshot OUT.png  after the script (or the first frame), save the picture and exit\n"
         "  --no-vsync            draw as fast as the machine can and show the frame time\n"
         "  --fullscreen          start in fullscreen\n"
+        "  --size WxH            the window's size (default 1280x720; 720x1280 shows a phone held upright)\n"
         "  --verbose             the terminal shows every log line, not only warnings and errors\n"
         "  --trace               headless: print each log line, each event and the hero's end state as JSON\n"
         "FILE, SCRIPT and LEVEL name a file from the current folder, or else one inside the content\n"
@@ -87,6 +101,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--headless") headlessFlag = true;
         else if (a == "--no-vsync") o.vsync = false;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--size") o.windowSize = ParseSize(value(a));
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") { o.mode = Mode::Help; return o; }
         else throw UsageError("unknown argument '" + a + "'");

@@ -1,10 +1,12 @@
 #pragma once
 // Command line of the quenvale executable.
 //   quenvale                                   the game in a window (a headless demo without a display)
-//   quenvale --scene FILE [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen]
-//   quenvale run --headless --scene FILE [--input SCRIPT] [--trace]
+//   quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--size WxH]
+//   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
+#include <glm/vec2.hpp>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,7 @@ struct Options {
     bool trace = false;
     bool vsync = true;
     bool fullscreen = false;
+    glm::ivec2 windowSize{1280, 720};   // --size
     bool verbose = false;     // the window's terminal shows the log's info lines too
 };
 

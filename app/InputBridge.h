@@ -42,6 +42,7 @@ public:
     void Update();
 
     bool QuitRequested() const { return m_quit; }
+    glm::ivec2 ScreenSize() const { return m_touches.screenSize(); }
     bool AnyFingerDown() const { return m_mouseDown || !m_fingers.empty(); }
 
 private:

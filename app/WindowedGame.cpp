@@ -185,6 +185,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::st
 
     platform::WindowOptions windowOptions;
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.width = options.windowSize.x;
+    windowOptions.height = options.windowSize.y;
     windowOptions.vsync = options.vsync;
     impl->window = std::make_unique<platform::Window>(windowOptions);
     try {
@@ -238,6 +240,9 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     }
 
     const glm::ivec2 size = m.window->DrawableSize();
+    // Not every window system reports a resize (Xvfb going fullscreen does not): the screen
+    // that touches and the user interface use follows what is drawn.
+    if (size != m.input->ScreenSize()) m.input->OnResize(size.x, size.y);
     m.list.Clear();
     m.collector.Collect(engine, m.list);
     engine.GetService<engine::UISystem>().Collect(m.list);

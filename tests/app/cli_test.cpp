@@ -20,6 +20,7 @@ TEST(CliTest, ParsesTheModes) {
     EXPECT_EQ(app::ParseCommandLine({"--screenshot", "shots/O.PNG"}).screenshot, "shots/O.PNG");
     EXPECT_TRUE(app::ParseCommandLine({"--verbose"}).verbose);
     EXPECT_FALSE(w.vsync);
+    EXPECT_EQ(app::ParseCommandLine({"--size", "720x1280"}).windowSize, glm::ivec2(720, 1280));
     EXPECT_EQ(app::ParseCommandLine({}).mode, Mode::Window);
     EXPECT_EQ(app::ParseCommandLine({"export-sounds", "out"}).target, "out");
     EXPECT_EQ(app::ParseCommandLine({"validate", "l.json"}).mode, Mode::Validate);
@@ -36,7 +37,9 @@ TEST(CliTest, RefusesWhatDoesNotFit) {
              {"run", "--headless", "--scene", "s", "--screenshot", "o.png"},
              {"--screenshot", "o.jpg"},          // written as PNG, so named so
              {"--screenshot", "o"},
-             {"--screenshot", ".png"}}) {
+             {"--screenshot", ".png"},
+             {"--size", "100x100"},              // too small for the menus
+             {"--size", "wide"}}) {
         EXPECT_THROW(app::ParseCommandLine(args), app::UsageError) << args.size();
     }
 }
