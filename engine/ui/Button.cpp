@@ -9,8 +9,4 @@ bool Button::Press() {
     return true;
 }
 
-void Button::OnPointerUp(glm::vec2, bool inside) {
-    if (inside) Press();
-}
-
 }  // namespace engine

@@ -10,10 +10,7 @@ class Button : public Selectable {
 public:
     UIEvent<>& onClick() { return m_onClick; }
     // Clicks it as the player would: false, changing nothing, when it is not interactable.
-    bool Press();
-
-    void OnPointerUp(glm::vec2 pixel, bool inside) override;
-    void OnSubmit() override { Press(); }
+    bool Press() override;
 
     template <class F>
     void Fields(F& f) {

@@ -31,10 +31,15 @@ public:
     // Pointer and keyboard callbacks, called by the UI system on an interactable widget.
     virtual void OnPointerDown(glm::vec2 /*pixel*/) {}
     virtual void OnDrag(glm::vec2 /*pixel*/) {}
-    // `inside`: released over the widget (a click, for buttons and toggles).
-    virtual void OnPointerUp(glm::vec2 /*pixel*/, bool /*inside*/) {}
-    // Enter or Space while focused.
-    virtual void OnSubmit() {}
+    // `inside`: released over the widget, which presses it.
+    virtual void OnPointerUp(glm::vec2 /*pixel*/, bool inside) {
+        if (inside) Press();
+    }
+    // Enter or Space while focused: a press.
+    virtual void OnSubmit() { Press(); }
+    // What a click does (a button clicks, a toggle flips): false, changing nothing, when the
+    // widget is not interactable or a click means nothing to it.
+    virtual bool Press() { return false; }
     // Left or right while focused; true when the widget used it (a slider steps), false to let
     // focus move on.
     virtual bool OnMove(UINavigation /*direction*/) { return false; }

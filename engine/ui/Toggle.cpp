@@ -29,8 +29,4 @@ bool Toggle::Press() {
     return true;
 }
 
-void Toggle::OnPointerUp(glm::vec2, bool inside) {
-    if (inside) Press();
-}
-
 }  // namespace engine

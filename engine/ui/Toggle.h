@@ -15,10 +15,7 @@ public:
     void SetIsOnWithoutNotify(bool on);
     UIEvent<bool>& onValueChanged() { return m_onValueChanged; }
     // Flips it as a click would: false, changing nothing, when it is not interactable.
-    bool Press();
-
-    void OnPointerUp(glm::vec2 pixel, bool inside) override;
-    void OnSubmit() override { Press(); }
+    bool Press() override;
 
     template <class F>
     void Fields(F& f) {
