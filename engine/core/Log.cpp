@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <map>
 
@@ -49,6 +51,19 @@ void Log::Write(LogType type, std::string_view text) {
         std::fflush(out);
     }
     for (auto& sink : sinks) sink(entry);
+}
+
+std::string Printable(std::string_view untrusted, std::size_t limit) {
+    const bool cut = untrusted.size() > limit;
+    if (cut) {
+        // Back off to a character boundary so the cut itself is not reported as bad UTF-8.
+        while (limit > 0 && (static_cast<unsigned char>(untrusted[limit]) & 0xC0) == 0x80) --limit;
+        untrusted = untrusted.substr(0, limit);
+    }
+    std::string text = nlohmann::json(std::string(untrusted)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text = text.substr(1, text.size() - 2);   // the quotes dump adds
+    if (cut) text += "...";
+    return text;
 }
 
 int Log::AddSink(Sink sink) {

@@ -41,6 +41,11 @@ public:
     static void SetConsoleMinimum(LogType type);
 };
 
+// Text that came from outside (a key, a name, a library message echoing file bytes), fit for a
+// one-line message: control characters escaped as in JSON, invalid UTF-8 replaced, cut to
+// about limit bytes with "..." marking the cut. No quotes are added.
+std::string Printable(std::string_view untrusted, std::size_t limit = 80);
+
 // Collects every line written while it lives.
 class LogCapture {
 public:

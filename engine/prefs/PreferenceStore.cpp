@@ -6,13 +6,17 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -50,6 +54,31 @@ std::string Timestamp() {
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
+
+// The file a path names once its symlinks are followed, so a save replaces the file the link
+// points at and keeps the link. A dangling link is itself the file to write.
+fs::path FollowLinks(fs::path p) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+// A save writes "<file>.tmp-<pid>" first.
+constexpr std::string_view kTemporary = ".tmp-";
+
+// The JSON writer refuses text that is not UTF-8; what it refuses could not be saved.
+bool IsUtf8(std::string_view text) {
+    try {
+        (void)json(std::string(text)).dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
 
 // Writes the whole buffer and flushes it to the disk; the reason on failure.
 std::string WriteDurably(const fs::path& file, const std::string& text) {
@@ -112,57 +141,85 @@ PreferenceStore& PreferenceStore::Current() {
 void PreferenceStore::SetCurrent(std::unique_ptr<PreferenceStore> store) { CurrentStore() = std::move(store); }
 
 void PreferenceStore::Load() {
+    RemoveStaleTemporaries();
+    const fs::path file = FollowLinks(m_path);
+    auto unreadable = [&](std::string reason) {
+        m_unreadable = std::move(reason);
+        Log::Warning("Preferences file {} cannot be read ({}); starting with empty preferences and "
+                     "leaving the file as it is (settings are not saved over it)",
+                     m_path.string(), m_unreadable);
+    };
     std::error_code ec;
-    if (!fs::exists(m_path, ec)) {
-        if (ec) SetAside(ec.message());
-        return;
-    }
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
-        SetAside(ErrnoText());
-        return;
-    }
+    auto status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    if (ec) return unreadable(ec.message());
+    if (status.type() != fs::file_type::regular) return unreadable("not a regular file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return unreadable(ErrnoText());
     std::stringstream text;
     text << in.rdbuf();
-    if (in.bad()) {
-        SetAside("read error");
-        return;
-    }
+    if (in.bad()) return unreadable("read error");
     try {
         json doc = json::parse(text.str());
         if (!doc.is_object()) throw BadFile("the top level is not an object");
         decltype(m_values) values;
         for (auto& [key, v] : Section(doc, "floats").items()) {
-            if (!v.is_number()) throw BadFile(fmt::format("floats.{} is not a number", key));
-            values[key] = v.get<float>();
+            if (!v.is_number()) throw BadFile(fmt::format("floats.{} is not a number", Printable(key)));
+            // A value no float holds would be saved as something unreadable (null for infinity).
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+                throw BadFile(fmt::format("floats.{} is out of range", Printable(key)));
+            values[key] = static_cast<float>(d);
         }
         for (auto& [key, v] : Section(doc, "ints").items()) {
-            if (!v.is_number_integer()) throw BadFile(fmt::format("ints.{} is not an integer", key));
-            auto n = v.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) throw BadFile(fmt::format("ints.{} is out of range", key));
-            values[key] = static_cast<int>(n);
+            if (!v.is_number_integer()) throw BadFile(fmt::format("ints.{} is not an integer", Printable(key)));
+            const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT32_MAX
+                                                     : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+            if (!fits) throw BadFile(fmt::format("ints.{} is out of range", Printable(key)));
+            values[key] = static_cast<int>(v.get<std::int64_t>());
         }
         for (auto& [key, v] : Section(doc, "strings").items()) {
-            if (!v.is_string()) throw BadFile(fmt::format("strings.{} is not text", key));
+            if (!v.is_string()) throw BadFile(fmt::format("strings.{} is not text", Printable(key)));
             values[key] = v.get<std::string>();
         }
         m_values = std::move(values);
     } catch (const json::exception& e) {
-        SetAside(e.what());
+        // The parser's message quotes the bytes it stopped at, which may be anything.
+        SetAside(Printable(e.what(), 160));
     } catch (const BadFile& e) {
         SetAside(e.what());
     }
 }
 
+void PreferenceStore::RemoveStaleTemporaries() const {
+    const fs::path file = FollowLinks(m_path);
+    const std::string stem = file.filename().string() + std::string(kTemporary);
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(stem)) continue;
+        long pid = 0;
+        const char* digits = name.data() + stem.size();
+        auto [end, err] = std::from_chars(digits, name.data() + name.size(), pid);
+        if (err != std::errc() || end != name.data() + name.size() || pid <= 0) continue;
+        // Only a save whose process is gone is abandoned; a running one may still rename it.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
 void PreferenceStore::SetAside(const std::string& reason) {
-    fs::path aside = m_path;
+    const fs::path file = FollowLinks(m_path);
+    fs::path aside = file;
     aside += ".corrupt-" + Timestamp();
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec); ++n) {
-        aside = m_path;
+        aside = file;
         aside += fmt::format(".corrupt-{}-{}", Timestamp(), n);
     }
-    fs::rename(m_path, aside, ec);
+    fs::rename(file, aside, ec);
     if (ec)
         Log::Warning("Preferences file {} could not be read ({}); starting with empty preferences. "
                      "Moving it aside failed ({}), so the next save replaces it",
@@ -194,10 +251,34 @@ std::string PreferenceStore::GetString(std::string_view key, std::string default
     return v ? *v : defaultValue;
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value) { m_values.insert_or_assign(std::string(key), value); }
-void PreferenceStore::SetInt(std::string_view key, int value) { m_values.insert_or_assign(std::string(key), value); }
-void PreferenceStore::SetString(std::string_view key, std::string value) {
-    m_values.insert_or_assign(std::string(key), std::move(value));
+bool PreferenceStore::Accepts(std::string_view key, const Value& value) const {
+    const char* reason = !IsUtf8(key) ? "the key is not valid UTF-8"
+                         : std::holds_alternative<float>(value) && !std::isfinite(std::get<float>(value))
+                             ? "the value is not a finite number"
+                         : std::holds_alternative<std::string>(value) && !IsUtf8(std::get<std::string>(value))
+                             ? "the text is not valid UTF-8"
+                             : nullptr;
+    if (reason) Log::Error("Preference \"{}\" not set: {}", Printable(key), reason);
+    return !reason;
+}
+
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!Accepts(key, value)) return false;
+    m_values.insert_or_assign(std::string(key), value);
+    return true;
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value) {
+    if (!Accepts(key, value)) return false;
+    m_values.insert_or_assign(std::string(key), value);
+    return true;
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string value) {
+    Value v = std::move(value);
+    if (!Accepts(key, v)) return false;
+    m_values.insert_or_assign(std::string(key), std::move(v));
+    return true;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
@@ -209,6 +290,11 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::DeleteAll() { m_values.clear(); }
 
 bool PreferenceStore::Save() {
+    if (!m_unreadable.empty()) {
+        Log::Error("Could not save preferences to {}: the file could not be read ({}) and is not replaced",
+                   m_path.string(), m_unreadable);
+        return false;
+    }
     json doc = {{"floats", json::object()}, {"ints", json::object()}, {"strings", json::object()}};
     for (auto& [key, value] : m_values) {
         std::visit(
@@ -222,16 +308,17 @@ bool PreferenceStore::Save() {
     const std::string text = doc.dump(2) + "\n";
 
     std::error_code ec;
-    const fs::path folder = m_path.parent_path();
+    const fs::path file = FollowLinks(m_path);
+    const fs::path folder = file.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) {
         Log::Error("Could not save preferences to {}: {}", m_path.string(), ec.message());
         return false;
     }
-    fs::path temp = m_path;
-    temp += fmt::format(".tmp-{}", ::getpid());
+    fs::path temp = file;
+    temp += fmt::format("{}{}", kTemporary, ::getpid());
     std::string reason = WriteDurably(temp, text);
-    if (reason.empty() && ::rename(temp.c_str(), m_path.c_str()) != 0) reason = ErrnoText();
+    if (reason.empty() && ::rename(temp.c_str(), file.c_str()) != 0) reason = ErrnoText();
     if (!reason.empty()) {
         fs::remove(temp, ec);
         Log::Error("Could not save preferences to {}: {}", m_path.string(), reason);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <filesystem>
@@ -96,7 +100,11 @@ TEST_F(PrefsTest, ACorruptFileIsSetAsideWithOneWarningAndNeverOverwritten) {
                          "{\"floats\": {\"MasterVolume\": \"loud\"}}",
                          "{\"ints\": {\"Mute\": 1.5}}",
                          "{\"ints\": {\"Mute\": 99999999999}}",
-                         "\x89PNG\r\n"};
+                         "{\"ints\": {\"Mute\": 18446744073709551615}}",   // not -1
+                         "{\"floats\": {\"MusicVolume\": 1e39}}",          // no float holds it
+                         "{\"floats\": {\"MusicVolume\": 1e400}}",         // no double either
+                         "{\"floats\": {\"Music\nVolume\": \"x\"}}",
+                         "\x89PNG\r\n\x1b[2J"};
     for (const char* text : bad) {
         for (auto& p : Aside()) fs::remove(p);
         log.Clear();
@@ -106,6 +114,8 @@ TEST_F(PrefsTest, ACorruptFileIsSetAsideWithOneWarningAndNeverOverwritten) {
         ASSERT_EQ(log.Entries().size(), 1u) << text;
         EXPECT_EQ(log.Entries()[0].type, LogType::Warning);
         EXPECT_TRUE(log.Contains(file.string())) << log.Entries()[0].text;
+        // One line, whatever bytes the file held.
+        EXPECT_EQ(log.Entries()[0].text.find_first_of("\n\r\x1b\x89"), std::string::npos) << log.Entries()[0].text;
         auto aside = Aside();
         ASSERT_EQ(aside.size(), 1u) << text;
         EXPECT_EQ(Read(aside[0]), text);
@@ -122,6 +132,75 @@ TEST_F(PrefsTest, TheWarningSaysWhyTheFileWasRejected) {
     Write("{\"floats\": {\"MasterVolume\": \"loud\"}}");
     PreferenceStore s(file);
     EXPECT_TRUE(log.Contains("floats.MasterVolume is not a number")) << log.Entries().at(0).text;
+}
+
+TEST_F(PrefsTest, ValuesAFileCouldNotHoldAreRefusedAndEverythingAcceptedReadsBack) {
+    PreferenceStore s(file);
+    s.SetFloat("MusicVolume", 0.5f);
+    EXPECT_FALSE(s.SetFloat("MusicVolume", std::nanf("")));
+    EXPECT_FALSE(s.SetFloat("MusicVolume", INFINITY));
+    EXPECT_FALSE(s.SetString("Name", "\xff\xfe"));
+    EXPECT_FALSE(s.SetInt("Bad\xc3", 1));
+    EXPECT_EQ(log.CountType(LogType::Error), 4);
+    EXPECT_FALSE(log.Contains("\xc3"));
+    EXPECT_EQ(s.GetFloat("MusicVolume"), 0.5f);   // unchanged
+    EXPECT_FALSE(s.HasKey("Name"));
+    EXPECT_TRUE(s.SetFloat("Huge", 3.4028235e38f));
+    EXPECT_TRUE(s.SetString("Nul\n", std::string("a\0b", 3)));
+    ASSERT_TRUE(s.Save());
+    log.Clear();
+    PreferenceStore again(file);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(again.GetFloat("MusicVolume"), 0.5f);
+    EXPECT_EQ(again.GetFloat("Huge"), 3.4028235e38f);
+    EXPECT_EQ(again.GetString("Nul\n"), std::string("a\0b", 3));
+}
+
+TEST_F(PrefsTest, ASymlinkedFileIsWrittenThroughItsLink) {
+    fs::create_directories(dir / "dotfiles");
+    fs::create_symlink("dotfiles/prefs.json", file);
+    PreferenceStore s(file);
+    s.SetInt("Mute", 1);
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(PreferenceStore(dir / "dotfiles" / "prefs.json").GetInt("Mute"), 1);
+    s.SetInt("Mute", 0);
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(PreferenceStore(file).GetInt("Mute"), 0);
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsAPermissionProblemNotCorruption) {
+    Write("{\"ints\": {\"Mute\": 1}}");
+    ::chmod(file.c_str(), 0);
+    // Root reads anything, so the check runs as an ordinary user in a child process.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(2);
+            PreferenceStore s(file);
+            s.SetInt("Mute", 0);
+            const bool saved = s.Save();
+            const bool oneWarning = log.CountType(LogType::Warning) == 1 && log.Contains("cannot be read") &&
+                                    log.Contains("Permission denied");
+            std::_Exit(!saved && oneWarning && Aside().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(Read(file), "{\"ints\": {\"Mute\": 1}}");
+}
+
+TEST_F(PrefsTest, ATemporaryFileOfASaveWhoseProcessDiedIsRemoved) {
+    pid_t child = ::fork();
+    if (child == 0) std::_Exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);   // its pid now names no process
+    const fs::path dead = dir / fmt::format("preferences.json.tmp-{}", child);
+    const fs::path running = dir / fmt::format("preferences.json.tmp-{}", ::getpid());
+    std::ofstream(dead) << "{";
+    std::ofstream(running) << "{";
+    PreferenceStore s(file);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(running));   // a save in progress is left alone
 }
 
 TEST_F(PrefsTest, AFailedSaveKeepsThePreviousFile) {
