@@ -54,6 +54,19 @@ RoutineHandle Component::Invoke(std::function<void()> fn, float delay) {
     return StartCoroutine(InvokeAfter(std::move(fn), delay));
 }
 
+namespace {
+template <class F>
+void Guarded(Component& c, const char* method, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("Unhandled exception in {} of {}: {}", method, Printable(c.ToString()), Printable(e.what(), 400));
+    } catch (...) {
+        Log::Error("Unhandled exception in {} of {}: unknown error", method, Printable(c.ToString()));
+    }
+}
+}  // namespace
+
 void Lifecycle::Awake(Component& c) {
     c.m_awoken = true;
     c.Awake();
@@ -74,8 +87,14 @@ void Lifecycle::Disable(Component& c) {
 
 void Lifecycle::Start(Component& c) {
     c.m_started = true;
-    c.Start();
+    Guarded(c, "Start", [&] { c.Start(); });
 }
+
+void Lifecycle::FixedUpdate(Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); }
+void Lifecycle::Update(Component& c) { Guarded(c, "Update", [&] { c.Update(); }); }
+void Lifecycle::LateUpdate(Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); }
+void Lifecycle::TriggerEnter(Component& c, Collider& other) { Guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); }
+void Lifecycle::TriggerExit(Component& c, Collider& other) { Guarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); }
 
 void Lifecycle::Destroy(Component& c) {
     if (c.m_enabledCalled) Disable(c);

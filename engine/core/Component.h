@@ -94,11 +94,13 @@ public:
     static void Disable(Component& c);
     static void Start(Component& c);
     static void Destroy(Component& c);
-    static void FixedUpdate(Component& c) { c.FixedUpdate(); }
-    static void Update(Component& c) { c.Update(); }
-    static void LateUpdate(Component& c) { c.LateUpdate(); }
-    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
-    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+    // The per-frame calls (Start too) catch what the component throws and log it as an
+    // unhandled error naming the object, so one broken object cannot end the frame or the game.
+    static void FixedUpdate(Component& c);
+    static void Update(Component& c);
+    static void LateUpdate(Component& c);
+    static void TriggerEnter(Component& c, Collider& other);
+    static void TriggerExit(Component& c, Collider& other);
     static void TransformChanged(Component& c) { c.OnTransformChanged(); }
     static void LayerChanged(Component& c) { c.OnLayerChanged(); }
 };

@@ -12,8 +12,12 @@ constexpr int kBits = 21;
 constexpr int kLimit = (1 << (kBits - 1)) - 1;
 constexpr std::uint64_t kMask = (1ull << kBits) - 1;
 
+// Clamped, and a coordinate that is not a number goes to the lowest border (clamp alone would
+// pass it on, and converting it to an integer is undefined).
 glm::vec3 ToCellSpace(glm::vec3 p, float inverseSize) {
-    return glm::clamp(p * inverseSize + 0.5f, glm::vec3(-kLimit), glm::vec3(kLimit));
+    glm::vec3 u = p * inverseSize + 0.5f;
+    for (int i = 0; i < 3; ++i) u[i] = u[i] >= -kLimit ? std::min(u[i], static_cast<float>(kLimit)) : -kLimit;
+    return u;
 }
 
 glm::ivec3 Floor(glm::vec3 u) { return glm::ivec3(glm::floor(u)); }
@@ -37,7 +41,9 @@ CellRange CellGrid::ItemCells(const Bounds& b) const {
 }
 
 CellRange CellGrid::QueryCells(const Bounds& b) const {
-    return {Ceil(ToCellSpace(b.min, m_inverseSize)) - 1, Floor(ToCellSpace(b.max, m_inverseSize))};
+    // No cell lies beyond the limit, so the range stops there (and its count fits 64 bits).
+    return {glm::max(Ceil(ToCellSpace(b.min, m_inverseSize)) - 1, glm::ivec3(-kLimit)),
+            Floor(ToCellSpace(b.max, m_inverseSize))};
 }
 
 std::uint64_t CellGrid::Pack(glm::ivec3 c) {

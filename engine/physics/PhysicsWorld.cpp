@@ -12,6 +12,13 @@ namespace {
 // in each cell (a big floor or volume would otherwise cost a listing per cell it covers).
 constexpr std::int64_t kLargeCells = 64;
 
+// Listed in cells: within the world bound (false for bounds that are not numbers) and small.
+bool Listable(const Bounds& b, const CellRange& cells) {
+    const glm::vec3 bound(PhysicsWorld::kWorldBound);
+    return glm::all(glm::greaterThanEqual(b.min, -bound)) && glm::all(glm::lessThanEqual(b.max, bound)) &&
+           cells.Count() <= kLargeCells;
+}
+
 void SortHits(std::vector<PhysicsWorld::Hit>& hits) {
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider.index < b.collider.index;
@@ -71,8 +78,9 @@ void PhysicsWorld::SetShape(ColliderId id, const Shape& shape) {
     Record* r = Find(id);
     if (!r) return;
     CellRange before = m_grid.ItemCells(ShapeBounds(r->desc.shape));
-    CellRange after = m_grid.ItemCells(ShapeBounds(shape));
-    if (!r->large && before.min == after.min && before.max == after.max) {
+    const Bounds bounds = ShapeBounds(shape);
+    CellRange after = m_grid.ItemCells(bounds);
+    if (!r->large && before.min == after.min && before.max == after.max && Listable(bounds, after)) {
         r->desc.shape = shape;   // still in the same cells: the common small move
         return;
     }
@@ -119,11 +127,12 @@ void PhysicsWorld::Link(std::uint32_t index) {
     Record& r = m_records[index];
     Bounds b = ShapeBounds(r.desc.shape);
     CellRange cells = m_grid.ItemCells(b);
-    r.large = cells.Count() > kLargeCells;
-    if (r.large)
+    r.large = !Listable(b, cells);
+    if (r.large) {
         m_large.push_back(index);
-    else
-        m_grid.Insert(cells, index);
+        return;
+    }
+    m_grid.Insert(cells, index);
     glm::vec3 margin(m_grid.cellSize());
     m_extent.min = glm::min(m_extent.min, b.min - margin);
     m_extent.max = glm::max(m_extent.max, b.max + margin);
@@ -209,8 +218,12 @@ void PhysicsWorld::Walk(const Ray& ray, Visit&& visit) {
         tMax[i] = ((static_cast<float>(cell[i]) + 0.5f * static_cast<float>(step[i])) * size - ray.origin[i]) / ray.dir[i];
         tDelta[i] = size / std::abs(ray.dir[i]);
     }
+    // The walk crosses at most the extent's cells on each axis; counting them ends it even where
+    // a far origin leaves too few bits to advance tMax.
+    const glm::vec3 span = (m_extent.max - m_extent.min) / size;
+    auto budget = static_cast<std::int64_t>(std::min(span.x + span.y + span.z, 1e12f)) + 8;
     CellRange previous;
-    for (;;) {
+    while (budget-- > 0) {
         if (ray.radius > 0.0f) {
             glm::vec3 centre = glm::vec3(cell) * size;
             glm::vec3 reach(0.5f * size + ray.radius);

@@ -14,6 +14,9 @@
 //   heading inwards hits at distance 0.
 // - Rays that only graze a collider (along a face, or at a single point) do not hit it.
 // - A direction of zero length, a negative distance or a negative radius finds nothing.
+// - Colliders of any size and place, even non-finite, cost bounded work and memory: one that
+//   reaches beyond kWorldBound or over many cells is tested by every query instead of being
+//   listed in cells, and rays walk cells only where something is listed.
 #include "engine/physics/CellGrid.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Shapes.h"
@@ -64,6 +67,8 @@ public:
     using TriggerListener = std::function<void(const TriggerEvent&)>;
 
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // Colliders within this distance of the origin on every axis are listed in cells.
+    static constexpr float kWorldBound = 1e5f;
 
     explicit PhysicsWorld(float cellSize = 1.0f);
 
@@ -147,7 +152,8 @@ private:
     std::vector<std::uint32_t> m_triggers;
     std::size_t m_count = 0;
     std::uint32_t m_stamp = 0;
-    // Bounds of everything ever listed, grown by a cell: an endless ray walks only within it.
+    // Bounds of everything ever listed in cells, grown by a cell: an endless ray walks only
+    // within it.
     Bounds m_extent{glm::vec3(kInfinity), glm::vec3(-kInfinity)};
 
     std::set<Pair> m_pairs;   // the pairings reported as entered and not yet as left

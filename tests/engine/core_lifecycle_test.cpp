@@ -293,3 +293,46 @@ TEST_F(CoreTest, FirstSceneHookRunsOnceAfterTheSceneIsAwake) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(sawObject);
 }
+
+namespace {
+// Throws from whichever per-frame call it is told to.
+class Thrower : public Component {
+public:
+    explicit Thrower(std::string where) : m_where(std::move(where)) {}
+    int updates = 0;
+
+protected:
+    void Start() override { Throw("Start"); }
+    void FixedUpdate() override { Throw("FixedUpdate"); }
+    void Update() override {
+        ++updates;
+        Throw("Update");
+    }
+    void LateUpdate() override { Throw("LateUpdate"); }
+
+private:
+    void Throw(const std::string& where) {
+        if (where == m_where) throw std::runtime_error("broken " + where);
+    }
+    std::string m_where;
+};
+}  // namespace
+
+TEST_F(CoreTest, AComponentThatThrowsDuringAFrameIsLoggedByNameAndTheFrameGoesOn) {
+    for (const char* where : {"Start", "FixedUpdate", "Update", "LateUpdate"}) {
+        log.Clear();
+        auto& broken = engine.CreateObject(std::string("Broken\n") + where);   // a name from a file
+        auto& thrower = broken.AddComponent<Thrower>(where);
+        auto& probe = engine.CreateObject("after").AddComponent<Probe>(j, "P");
+        engine.Step();
+        engine.Step();
+        EXPECT_EQ(probe.updates, 2) << where;
+        EXPECT_EQ(thrower.updates, 2) << where;   // it keeps getting its calls
+        auto errors = log.Lines(LogType::Error);
+        ASSERT_FALSE(errors.empty()) << where;
+        EXPECT_EQ(errors[0], fmt::format("Unhandled exception in {0} of Broken\\n{0} (Thrower): broken {0}", where));
+        engine::Destroy(&broken);
+        engine::Destroy(&probe.gameObject());
+        engine.Step();
+    }
+}

@@ -67,3 +67,39 @@ TEST(PhysicsBroadphase, RemovedColliderIsGoneAndItsIdStaysDead) {
     EXPECT_EQ(HitBy(world, {0, 0, 0}, kX, 5.0f), b);
     EXPECT_THROW(world.Get(a), std::out_of_range);
 }
+
+TEST(PhysicsBroadphase, CollidersOfAnySizeOrPlaceCostBoundedWorkAndMemory) {
+    const float inf = PhysicsWorld::kInfinity;
+    const BoxShape shapes[] = {
+        {{0, 0, 0}, glm::vec3(1.5e38f)},                           // finite, but its bounds overflow
+        {{1e30f, 0, 0}},                                           // far beyond the cells
+        {{-1e30f, 1e30f, 0}},
+        {{inf, 0, 0}},                                             // bounds inf - inf: not a number
+        {{0, 0, 0}, {inf, 0.5f, 0.5f}},
+        {{std::nanf(""), 0, 0}},
+        {{0, 0, 0}, glm::vec3(3e37f), glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)))},
+    };
+    for (const BoxShape& shape : shapes) {
+        SCOPED_TRACE(shape.center.x);
+        PhysicsWorld world;
+        ColliderId tile = world.Add({BoxShape{{2, 0, 0}}});
+        ColliderId odd = world.Add({shape});
+        world.Add({BoxShape{{0, 0, 0}, glm::vec3(2)}, 0, true});   // a trigger over both
+        world.StepTriggers();
+        world.SetShape(odd, BoxShape{{1e20f, 0, 0}});
+        world.SetShape(odd, shape);
+        world.StepTriggers();
+        EXPECT_LT(world.MemoryBytes(), 1u << 20);
+        // Endless rays in every direction end, and the ordinary tile is still found.
+        for (glm::vec3 dir : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(1, 1, 1)}) {
+            world.Raycast({0.5f, 3, 0.5f}, dir);
+            world.SphereCast({0.5f, 3, 0.5f}, 0.5f, dir);
+            world.RaycastAll({0.5f, 3, 0.5f}, dir);
+        }
+        world.OverlapSphere({0, 0, 0}, 1e30f);
+        world.OverlapSphere({0, 0, 0}, inf);
+        EXPECT_TRUE(world.IsValid(tile));
+        world.Remove(odd);
+        EXPECT_EQ(HitBy(world, {0, 0, 0}, kX, 5.0f), tile);
+    }
+}
