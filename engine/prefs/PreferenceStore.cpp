@@ -296,14 +296,14 @@ bool PreferenceStore::Save() {
         return false;
     }
     json doc = {{"floats", json::object()}, {"ints", json::object()}, {"strings", json::object()}};
-    for (auto& [key, value] : m_values) {
+    for (auto& entry : m_values) {
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
                 const char* section = std::is_same_v<V, float> ? "floats" : std::is_same_v<V, int> ? "ints" : "strings";
-                doc[section][key] = v;
+                doc[section][entry.first] = v;
             },
-            value);
+            entry.second);
     }
     const std::string text = doc.dump(2) + "\n";
 
