@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include "engine/core/Log.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -52,16 +54,77 @@ fs::path ResolveContentPath(std::string_view path) {
     return file;
 }
 
-Json ParseContentJson(std::string_view text, std::string_view fileName) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // The library's text carries the line and column ("... at line 3, column 7: ...").
-        std::string what = e.what();
-        auto at = what.find("at line ");
-        std::string reason = at == std::string::npos ? what : what.substr(at);
-        throw ContentError(Error{.file = std::string(fileName), .reason = "malformed JSON " + reason});
+namespace {
+
+// 1-based line and column of a byte of text.
+std::pair<int, int> LineAndColumn(std::string_view text, std::size_t byte) {
+    byte = std::min(byte, text.size());
+    const std::size_t lineStart = text.rfind('\n', byte == 0 ? 0 : byte - 1);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
+    const std::size_t column = lineStart == std::string_view::npos || byte == 0 ? byte + 1 : byte - lineStart;
+    return {line, static_cast<int>(column)};
+}
+
+// The first bracket that opens a level deeper than kMaxJsonDepth (brackets in strings do not
+// count), or npos.
+std::size_t TooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
     }
+    return std::string_view::npos;
+}
+
+// The library's document builder, keeping the byte where parsing failed: its own exception
+// carries no place for some errors (a number too large for a double).
+class DocumentParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    DocumentParser(Json& root, std::string_view text, std::string_view fileName)
+        : json_sax_dom_parser(root, true), m_text(text), m_fileName(fileName) {}
+
+    // byte is just past the character that failed, or past the whole number that overflowed
+    // (reported at its start).
+    bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+        std::string_view what = e.what();
+        if (auto at = what.find("] "); at != std::string_view::npos) what.remove_prefix(at + 2);
+        if (auto at = what.find(": "); what.starts_with("parse error") && at != std::string_view::npos)
+            what.remove_prefix(at + 2);
+        const std::size_t length = e.id == 406 ? token.size() : 1;   // 406: number overflow
+        Fail(byte - std::min(byte, length), "malformed JSON: " + Printable(what, 160));
+        return false;
+    }
+
+    [[noreturn]] void Fail(std::size_t byte, std::string reason) const {
+        auto [line, column] = LineAndColumn(m_text, byte);
+        throw ContentError(Error{.file = std::string(m_fileName), .line = line, .column = column, .reason = std::move(reason)});
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_fileName;
+};
+
+}  // namespace
+
+Json ParseContentJson(std::string_view text, std::string_view fileName) {
+    Json doc;
+    DocumentParser parser(doc, text, fileName);
+    if (std::size_t deep = TooDeep(text); deep != std::string_view::npos)
+        parser.Fail(deep, fmt::format("nested deeper than {} levels", kMaxJsonDepth));
+    Json::sax_parse(text.begin(), text.end(), &parser);
+    return doc;
 }
 
 Json ReadContentJson(std::string_view path) {

@@ -31,7 +31,12 @@ std::filesystem::path ResolveContentPath(std::string_view path);
 // Reads and parses a content file. Malformed JSON is reported with its line and column.
 Json ReadContentJson(std::string_view path);
 
-// Parses text that came from the named file (used by ReadContentJson and by tests).
+// The one JSON parser for text from outside (content files, action sets, preferences): text
+// that came from the named file. Throws ContentError with the file, line and column for
+// malformed JSON, a number too large for a double, or nesting deeper than kMaxJsonDepth.
 Json ParseContentJson(std::string_view text, std::string_view fileName);
+// Deeper documents are refused: copying, printing and building one recurse once a level, and
+// no content needs more than a dozen.
+inline constexpr int kMaxJsonDepth = 100;
 
 }  // namespace engine

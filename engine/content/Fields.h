@@ -29,6 +29,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -220,7 +221,11 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
         ReadInteger(j, out, ctx);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) ctx.Fail(fmt::format("expected a number, got {}", DescribeJson(j)));
-        out = static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        // A double beyond a float's range would turn into infinity (and the conversion is undefined).
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            ctx.Fail(fmt::format("{} is out of range for a {}-bit number", j.dump(), 8 * sizeof(T)));
+        out = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) ctx.Fail(fmt::format("expected a string, got {}", DescribeJson(j)));
         out = j.get<std::string>();
@@ -241,6 +246,12 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
         std::underlying_type_t<T> raw{};
         ReadInteger(j, raw, ctx);
         out = static_cast<T>(raw);
+        if constexpr (NamedEnum<T>) {
+            // An integer must be one of the named values: anything else fails later, far from the file.
+            bool named = false;
+            for (const auto& entry : EnumNames<T>::values) named = named || entry.first == out;
+            if (!named) ctx.Fail(fmt::format("{} is not a value of this enum", raw));
+        }
     } else if constexpr (std::is_same_v<T, glm::quat>) {
         ReadQuat(j, out, ctx);
     } else if constexpr (std::is_same_v<T, LayerMask>) {

@@ -178,6 +178,11 @@ private:
         ReadKey(j, "position", position);
         ReadKey(j, "rotation", rotation);
         ReadKey(j, "scale", scale);
+        for (auto [key, v] : {std::pair{"position", position}, std::pair{"scale", scale}})
+            if (glm::any(glm::greaterThan(glm::abs(v), glm::vec3(kWorldBound)))) {
+                FieldScope inner(*this, key);
+                Fail(fmt::format("[{}, {}, {}] is beyond the world bound of {}", v.x, v.y, v.z, kWorldBound));
+            }
         t.SetLocalPositionAndRotation(position, rotation);
         t.SetLocalScale(scale);
     }

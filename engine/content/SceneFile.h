@@ -29,6 +29,10 @@
 
 namespace engine {
 
+// A transform in a file places and scales its object within this bound on every axis (levels
+// are tens of tiles across; beyond it, arithmetic on positions stops being exact or finite).
+inline constexpr float kWorldBound = 1e5f;
+
 // Builds a scene file into a scene that is not live (Awake and OnEnable run once the engine
 // makes the whole scene live).
 void BuildSceneFile(Scene& scene, std::string_view contentPath);

@@ -60,8 +60,15 @@ std::string Printable(std::string_view untrusted, std::size_t limit) {
         while (limit > 0 && (static_cast<unsigned char>(untrusted[limit]) & 0xC0) == 0x80) --limit;
         untrusted = untrusted.substr(0, limit);
     }
-    std::string text = nlohmann::json(std::string(untrusted)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    text = text.substr(1, text.size() - 2);   // the quotes dump adds
+    const std::string dumped =
+        nlohmann::json(std::string(untrusted)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The writer also escapes quotes and backslashes; those are undone, control escapes kept.
+    std::string text;
+    text.reserve(dumped.size());
+    for (std::size_t i = 1; i + 1 < dumped.size(); ++i) {
+        if (dumped[i] == '\\' && (dumped[i + 1] == '"' || dumped[i + 1] == '\\')) ++i;
+        text += dumped[i];
+    }
     if (cut) text += "...";
     return text;
 }

@@ -42,8 +42,9 @@ public:
 };
 
 // Text that came from outside (a key, a name, a library message echoing file bytes), fit for a
-// one-line message: control characters escaped as in JSON, invalid UTF-8 replaced, cut to
-// about limit bytes with "..." marking the cut. No quotes are added.
+// one-line message: control characters escaped as in JSON ("\n", "\u001b"), invalid UTF-8
+// replaced, cut to about limit bytes with "..." marking the cut. Quotes and backslashes stay
+// as they are, so text that was fit already comes back unchanged.
 std::string Printable(std::string_view untrusted, std::size_t limit = 80);
 
 // Collects every line written while it lives.

@@ -63,7 +63,8 @@ TEST_F(BuildListTest, ABrokenListIsReportedAndTheEngineKeepsItsList) {
          "scenes/build.json: field 'scenes[0]': ../Menu.json: refused: the path leaves the content folder"},
         {R"({"scenes": "scenes/Menu.json"})",
          "scenes/build.json: field 'scenes': expected an array, got the string \"scenes/Menu.json\""},
-        {R"({"scenes": [)", "scenes/build.json: malformed JSON at line 1, column 13"},
+        {R"({"scenes": [)", "scenes/build.json:1:13: malformed JSON"},
+        {"{\"scenes\": [\n  1e400]}", "scenes/build.json:2:3: malformed JSON: number overflow parsing '1e400'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -144,7 +144,7 @@ TEST_F(SceneFileTest, BrokenFilesNameTheFileThePlaceAndTheReason) {
 
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* expected;
     };
     const Case cases[] = {
@@ -177,7 +177,17 @@ TEST_F(SceneFileTest, BrokenFilesNameTheFileThePlaceAndTheReason) {
         {"broken asset", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "fields": {"m_Counter": "assets/bad.json"}}]}]})",
          "field 'm_Counter': assets/bad.json: asset 'Counter', field 'm_Start': expected an integer"},
         {"malformed JSON", "{\"objects\": [\n  {\"id\": \"a\",,}\n]}",
-         "scenes/t.json: malformed JSON at line 2, column 14"},
+         "scenes/t.json:2:14: malformed JSON: syntax error"},
+        {"number too large for a double", "{\"objects\": [{\"id\": \"a\",\n  \"transform\": {\"position\": [0, 1e400, 0]}}]}",
+         "scenes/t.json:2:33: malformed JSON: number overflow parsing '1e400'"},
+        {"key with a newline", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "fields": {"m_Probe\nerror: forged": 1}}]}]})",
+         "scenes/t.json: object 'a', component 'Probe', field 'm_Probe\\nerror: forged': unknown field"},
+        {"position beyond the world", R"({"objects": [{"id": "a", "transform": {"position": [0, 1e39, 0]}}]})",
+         "scenes/t.json: object 'a', field 'transform.position[1]': 1e+39 is out of range for a 32-bit number"},
+        {"scale beyond the world", R"({"objects": [{"id": "a", "transform": {"scale": [1, 3e38, 1]}}]})",
+         "scenes/t.json: object 'a', field 'transform.scale': [1, 3e+38, 1] is beyond the world bound of 100000"},
+        {"nested too deep", "{\"objects\": [{\"id\": \"a\", \"name\": " + std::string(5000, '[') + std::string(5000, ']') + "}]}",
+         "scenes/t.json:1:131: nested deeper than 100 levels"},
         {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "scenes/t.json: object 'objects[1]', field 'id': duplicate id 'a'"},
         {"unknown key", R"({"objects": [{"id": "a", "parnet": "b"}]})", "scenes/t.json: object 'a': unknown key 'parnet'"},
         {"unknown layer", R"({"objects": [{"id": "a", "layer": "Tilez"}]})", "object 'a', field 'layer': unknown layer 'Tilez'"},

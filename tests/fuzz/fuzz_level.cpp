@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::ExpectOneLineNaming(e.what(), path);
         return 0;
     }
-    std::string error;
-    if (session->LoadScene(path, error))
+    if (engine::Status loaded = session->LoadScene(path))
         session->engine().Step();
     else
-        fuzz::ExpectOneLineNaming(error, path);
+        fuzz::ExpectOneLineNaming(loaded.error().Message(), path);
     return 0;
 }

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<app::Command> script = app::LoadScript(engine::ContentRoot() / "scripts/sandbox_walk.txt");
     const std::string path = fuzz::WriteInput(data, size);
     auto session = fuzz::NewSession();
-    std::string error;
-    if (!session->LoadScene(path, error)) {
-        fuzz::ExpectOneLineNaming(error, path);
+    if (engine::Status loaded = session->LoadScene(path); !loaded) {
+        fuzz::ExpectOneLineNaming(loaded.error().Message(), path);
         return 0;
     }
     engine::Engine& engine = session->engine();

@@ -12,12 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::WriteInput(data, size);
     {
         auto session = fuzz::NewSession();
-        std::string error;
         const std::string before = session->engine().activeScene().name();
-        if (session->LoadScene(path, error)) {
+        if (engine::Status loaded = session->LoadScene(path)) {
             session->engine().StepFrames(3);
         } else {
-            fuzz::ExpectOneLineNaming(error, path);
+            fuzz::ExpectOneLineNaming(loaded.error().Message(), path);
             fuzz::Expect(session->engine().activeScene().name() == before, "a failed load replaced the scene");
         }
     }

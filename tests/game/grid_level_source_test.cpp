@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadDirection", R"({"layers": [["#"]], "tiles": [{"at": [0, 0, 0], "fields": {"m_topDirections": ["Up"]}}]})",
                   "assets/levels/test.json: field 'tile (0, 0, 0).m_topDirections[0]': 'Up' is not one of 'East', "
                   "'North', 'West', 'South'"},
+        ErrorCase{"DirectionOutOfRange", R"({"layers": [["#"]], "tiles": [{"at": [0, 0, 0], "fields": {"m_topDirections": [7]}}]})",
+                  "assets/levels/test.json: field 'tile (0, 0, 0).m_topDirections[0]': 7 is not a value of this enum"},
         ErrorCase{"OnNothing", R"({"layers": [["#"]], "objects": [{"on": [0, 1, 0]}]})",
                   "assets/levels/test.json: field 'objects[0].on': no tile at (0, 1, 0) to stand on"},
         ErrorCase{"LegendKey", R"({"legend": {"ab": {}}, "layers": []})",
