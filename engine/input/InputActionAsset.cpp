@@ -1,5 +1,6 @@
 #include "engine/input/InputActionAsset.h"
 
+#include "engine/content/ContentPath.h"
 #include "engine/core/Errors.h"
 
 #include <fmt/format.h>
@@ -10,7 +11,7 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using json = Json;
 
 // Reads one JSON object, naming its place in every error.
 class Reader {
@@ -65,30 +66,14 @@ InputActionType ParseType(const Reader& r) {
     r.Fail(fmt::format("\"type\" must be Value, Button or PassThrough (got \"{}\")", type));
 }
 
-std::pair<int, int> LineAndColumn(std::string_view text, std::size_t byte) {
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text, std::string_view source) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        auto [line, column] = LineAndColumn(text, e.byte);
-        std::string what = e.what();
-        if (auto at = what.find("]: "); at != std::string::npos) what = what.substr(at + 3);
-        throw InputActionParseError(fmt::format("{}: line {}, column {}: {}", source, line, column, what));
+        doc = ParseContentJson(text, source);
+    } catch (const ContentError& e) {
+        throw InputActionParseError(e.what());
     }
     auto asset = std::make_unique<InputActionAsset>();
     Reader root(source, "", doc);

@@ -19,7 +19,7 @@
 namespace engine {
 
 // "<source>: <place>: <reason>", e.g. "InputAction_Map: maps[0].bindings[1]: unknown
-// control path '<Mouse>/position'"; malformed JSON names its line and column.
+// control path '<Mouse>/position'"; malformed JSON is "<source>:<line>:<column>: malformed JSON: ...".
 class InputActionParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -114,7 +114,8 @@ const std::string kButton = R"js({"name": "A", "type": "Button"})js";
 
 TEST(InputParse, RefusesWhatItCannotHonourNamingThePlace) {
     const BadDocument cases[] = {
-        {"malformed", "{\n  \"name\": \"Set\",\n  \"maps\": [,]\n}", "Set.json: line 3, column 12: "},
+        {"malformed", "{\n  \"name\": \"Set\",\n  \"maps\": [,]\n}", "Set.json:3:12: malformed JSON: "},
+        {"number too large for a double", R"({"name": "Set", "maps": [1e400]})", "Set.json:1:26: malformed JSON: number overflow"},
         {"map not an object", R"js({"maps": [3]})js", "Set.json: maps[0]: expected an object"},
         {"unknown type", OneBinding(R"js({"name": "A", "type": "Toggle"})js", ""),
          "Set.json: maps[0].actions[0]: \"type\" must be Value, Button or PassThrough (got \"Toggle\")"},
