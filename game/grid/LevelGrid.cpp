@@ -234,9 +234,11 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
         }
     }
     std::vector<GridFinding> findings;
-    for (auto& [key, finding] : atHome)
-        if (std::all_of(failing.begin(), failing.end(), [&](const std::set<ListKey>& f) { return f.count(key) != 0; }))
+    for (auto& [key, finding] : atHome) {
+        const ListKey& listed = key;   // clang 14 cannot capture a structured binding
+        if (std::all_of(failing.begin(), failing.end(), [&](const std::set<ListKey>& f) { return f.count(listed) != 0; }))
             findings.push_back(std::move(finding));
+    }
 
     // Reachability: every place an entity can get to from the top of a starting tile, by steps
     // and by riding a group to another of its stops. Places are named by home cells.
