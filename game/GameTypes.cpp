@@ -10,7 +10,15 @@
 #include "game/enemies/MovingEnemy.h"
 #include "game/enemies/SoulEnemy.h"
 #include "game/grid/GridTypes.h"
-#include "game/level/LevelTypes.h"
+#include "game/level/ArrowPickup.h"
+#include "game/level/Checkpoint.h"
+#include "game/level/DeathTrigger.h"
+#include "game/level/FloorCracks.h"
+#include "game/level/LanternPickup.h"
+#include "game/level/MovingPlatform.h"
+#include "game/level/PickUp.h"
+#include "game/level/ShootingLava.h"
+#include "game/level/TutorialTrigger.h"
 #include "game/narrative/DialogueAsset.h"
 #include "game/narrative/DialogueTrigger.h"
 #include "game/levels/LevelAsset.h"
@@ -31,7 +39,15 @@ void RegisterGameTypes() {
     RegisterGridTypes();
     RegisterAudioGameTypes();
     RegisterPlayerTypes();
-    RegisterLevelTypes();
+    engine::RegisterComponent<MovingPlatform>("MovingPlatform");
+    engine::RegisterComponent<ShootingLava>("ShootingLava");
+    engine::RegisterComponent<FloorCracks>("FloorCracks");
+    engine::RegisterComponent<DeathTrigger>("DeathTrigger");
+    engine::RegisterComponent<Checkpoint>("Checkpoint");
+    engine::RegisterComponent<ArrowPickup>("ArrowPickup");
+    engine::RegisterComponent<LanternPickup>("LanternPickup");
+    engine::RegisterComponent<PickUp>("PickUp");
+    engine::RegisterComponent<TutorialTrigger>("TutorialTrigger");
     engine::RegisterAsset<FloatVariable>("FloatVariable");
     engine::RegisterAsset<IntVariable>("IntVariable");
     engine::RegisterAsset<LevelAsset>("LevelAsset");

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the level objects' component types.
-void RegisterLevelTypes();
