@@ -1,12 +1,19 @@
 // The window's input as the touch screen sees it: the left mouse button as finger 0 (a drag
 // a swipe, a click a tap), touches as fingers of their own, the drawable's size as the
-// screen's, and Escape until there is a menu.
+// screen's, and the keys that work the menus.
 #include "app/InputBridge.h"
+#include "engine/content/SceneFile.h"
+#include "engine/core/Find.h"
+#include "engine/render/RenderList.h"
+#include "engine/ui/UISystem.h"
+#include "game/levels/SettingsManager.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/render/Screen.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +118,35 @@ TEST_F(InputBridgeTest, EscapeWithNothingToGoBackToQuitsWhenPressedTwiceQuickly)
     EXPECT_FALSE(bridge.QuitRequested());
     bridge.OnKeyDown(SDLK_ESCAPE, false);
     EXPECT_TRUE(bridge.QuitRequested());
+}
+
+TEST_F(InputBridgeTest, MenusWorkFromTheKeyboardWithAVisibleFocus) {
+    // The main menu: no hero, so the arrows move the focus; Enter presses what has it.
+    engine().SetBuildList({{"MainMenu", "scenes/MainMenu.json", [](engine::Scene& s) { engine::BuildSceneFile(s, "scenes/MainMenu.json"); }}});
+    ASSERT_TRUE(engine().LoadScene(0));
+    Step();
+    engine::UISystem& ui = engine().GetService<engine::UISystem>();
+    EXPECT_EQ(ui.focused(), nullptr);
+    bridge.OnKeyDown(SDLK_DOWN, false);
+    ASSERT_NE(ui.focused(), nullptr);
+    const engine::Selectable* first = ui.focused();
+    bridge.OnKeyDown(SDLK_RIGHT, false);
+    EXPECT_NE(ui.focused(), first);
+    bridge.OnKeyDown(SDLK_TAB, false);   // on in drawing order
+    EXPECT_NE(ui.focused(), nullptr);
+    engine::RenderList list;
+    ui.Collect(list);
+    EXPECT_TRUE(std::any_of(list.rects.begin(), list.rects.end(), [](const engine::RectItem& r) { return r.outline > 0.0f; }))
+        << "the focused widget has its ring";
+    // Tab round to the Settings button, and Enter opens the settings screen; Escape closes it.
+    engine::GameObject* settings = engine::FindObjectByName("Settings");
+    for (int i = 0; i < 20 && ui.focused() != settings->GetComponent<engine::Selectable>(); ++i) bridge.OnKeyDown(SDLK_TAB, false);
+    bridge.OnKeyDown(SDLK_RETURN, false);
+    auto* panel = engine::FindObjectOfType<SettingsManager>();
+    ASSERT_NE(panel, nullptr);
+    bridge.OnKeyDown(SDLK_ESCAPE, false);
+    EXPECT_FALSE(panel->gameObject().activeInHierarchy());
+    EXPECT_FALSE(bridge.QuitRequested());
 }
 
 }  // namespace

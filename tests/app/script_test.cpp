@@ -17,6 +17,14 @@ TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(cmds[5].kind, CommandKind::Quit);
 }
 
+TEST(ScriptTest, PressTakesTheRestOfTheLineAsTheWidgetsName) {
+    auto cmds = app::ParseScript("press   Back to  main menu\npress Menu", "s.txt");
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].kind, CommandKind::Press);
+    EXPECT_EQ(cmds[0].name, "Back to main menu");
+    EXPECT_EQ(cmds[1].name, "Menu");
+}
+
 TEST(ScriptTest, BadLinesNameFileAndLine) {
     struct Case { const char* text; const char* message; };
     for (auto c : {Case{"swipe 1", "s.txt:1: expected 'swipe DX DY'"},
@@ -25,7 +33,8 @@ TEST(ScriptTest, BadLinesNameFileAndLine) {
                    Case{"tap 1 x", "s.txt:1: 'x' is not a number"},
                    Case{"wait -1", "s.txt:1: wait needs a time of 0 or more"},
                    Case{"settle 0", "s.txt:1: settle needs a positive time-out"},
-                   Case{"swipe nan 1", "s.txt:1: 'nan' is not a number"}}) {
+                   Case{"swipe nan 1", "s.txt:1: 'nan' is not a number"},
+                   Case{"press", "s.txt:1: expected 'press NAME'"}}) {
         try {
             app::ParseScript(c.text, "s.txt");
             ADD_FAILURE() << "accepted: " << c.text;
