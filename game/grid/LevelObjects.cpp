@@ -4,6 +4,7 @@
 #include "game/grid/GridGeometry.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <map>

@@ -7,7 +7,7 @@
 // with the entry's components laid over it.
 #include "game/grid/LevelGrid.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string_view>
 #include <vector>
