@@ -46,9 +46,17 @@ engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene)
     std::error_code ec;
     fs::path root = fs::weakly_canonical(engine::ContentRoot(), ec);
     fs::path relative = fs::weakly_canonical(*file, ec).lexically_relative(root);
-    if (relative.empty() || relative.native().starts_with(".."))
-        return engine::Error{.file = scene, .reason = "scene files must lie inside the content folder " + root.string()};
-    return relative.generic_string();
+    // Outside only when the first part climbs out: "..x.json" is a name inside the folder.
+    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+    // A file of the same name here does not hide the content file the argument also names.
+    try {
+        if (fs::path(scene).is_relative()) {
+            (void)engine::ResolveContentPath(scene);
+            return engine::NormalizeContentPath(scene);
+        }
+    } catch (const engine::ContentError&) {
+    }
+    return engine::Error{.file = scene, .reason = "scene files must lie inside the content folder " + root.string()};
 }
 
 GameSession::GameSession(engine::EngineConfig config) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -65,4 +66,19 @@ TEST_F(CommandLinePathTest, AScenePathBecomesAContentPathAndMustLieInTheContentF
     auto outside = app::SceneArgumentToContentPath("mine.txt");
     ASSERT_FALSE(outside);
     EXPECT_NE(outside.error().reason.find("scene files must lie inside the content folder"), std::string::npos);
+}
+
+TEST_F(CommandLinePathTest, ASameNamedFileHereHidesNoContentSceneAndTwoDotsStartingANameClimbNothing) {
+    fs::create_directories(m_dir / "assets/levels");
+    std::ofstream(m_dir / "assets/levels/sandbox.json") << "{}";
+    EXPECT_EQ(*app::SceneArgumentToContentPath("assets/levels/sandbox.json"), "assets/levels/sandbox.json");
+
+    fs::create_directories(m_dir / "content");
+    std::ofstream(m_dir / "content/..odd.json") << "{}";
+    const std::string saved = std::getenv("QUENVALE_CONTENT_DIR") ? std::getenv("QUENVALE_CONTENT_DIR") : "";
+    ::setenv("QUENVALE_CONTENT_DIR", (m_dir / "content").c_str(), 1);
+    auto odd = app::SceneArgumentToContentPath((m_dir / "content/..odd.json").string());
+    ::setenv("QUENVALE_CONTENT_DIR", saved.c_str(), 1);
+    ASSERT_TRUE(odd) << odd.error().Message();
+    EXPECT_EQ(*odd, "..odd.json");
 }
