@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Application.h"
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/ui/UISystem.h"
@@ -78,7 +79,9 @@ public:
     SoundBackend& operator=(const SoundBackend&) = delete;
 };
 
-// The frame time (with vsync off) and a hint for new players that fades out.
+// The frame time (with vsync off) and a hint for new players that fades out. The hint waits for
+// the first level (a menu has its own buttons to read) and sits at the top, clear of the menu
+// buttons and the dialogue panel at the bottom.
 class Overlay {
 public:
     static constexpr const char* kHint = "Swipe or drag to move \xC2\xB7 arrows/WASD \xC2\xB7 Esc menu";
@@ -89,7 +92,7 @@ public:
 
     explicit Overlay(const platform::Font& font) : m_font(font) {}
 
-    void Add(engine::RenderList& list, glm::ivec2 size, double seconds, double frameSeconds, bool showFrameTime) {
+    void Add(engine::RenderList& list, glm::ivec2 size, double now, bool heroShown, double frameSeconds, bool showFrameTime) {
         const float height = static_cast<float>(size.y);
         const float margin = std::max(8.0f, height / 60.0f);
         if (showFrameTime) {
@@ -106,12 +109,21 @@ public:
                                   px, {0.85f, 0.9f, 0.8f, 0.9f}});
             list.texts.back().order = kOrder;
         }
-        const double fade = 1.0 - std::clamp((seconds - kHintSeconds) / kHintFadeSeconds, 0.0, 1.0);
+        if (!m_hintStart) {
+            if (!heroShown) return;
+            m_hintStart = now;
+        }
+        const double fade = 1.0 - std::clamp((now - *m_hintStart - kHintSeconds) / kHintFadeSeconds, 0.0, 1.0);
         if (fade <= 0.0) return;
         const auto alpha = static_cast<float>(fade);
-        const float px = std::clamp(height / 30.0f, 14.0f, 40.0f);
-        const float w = m_font.MeasureWidth(kHint, px);
-        const glm::vec2 at((static_cast<float>(size.x) - w) * 0.5f, margin * 2.0f + px * 0.3f);
+        float px = std::clamp(height / 30.0f, 14.0f, 40.0f);
+        float w = m_font.MeasureWidth(kHint, px);
+        // On a narrow screen (a phone held upright) it keeps clear of the corners' buttons.
+        if (const float room = 0.58f * static_cast<float>(size.x); w > room) {
+            px *= room / w;
+            w = room;
+        }
+        const glm::vec2 at((static_cast<float>(size.x) - w) * 0.5f, height - margin * 2.0f - m_font.Ascent(px));
         const float pad = px * 0.5f;
         list.rects.push_back({at - glm::vec2(pad, pad), at + glm::vec2(w + pad, m_font.Ascent(px) + pad * 0.6f),
                               {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
@@ -125,6 +137,7 @@ private:
     double m_frameSum = 0;
     int m_frameCount = 0;
     std::string m_frameText = "-- ms";
+    std::optional<double> m_hintStart;   // real time the first hero was shown
 };
 
 // With no scene named: the main menu.
@@ -246,8 +259,8 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     m.list.Clear();
     m.collector.Collect(engine, m.list);
     engine.GetService<engine::UISystem>().Collect(m.list);
-    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, m.window->Frames().LastFrameSeconds(),
-                   !m.options.vsync);
+    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, engine::FindWithTag("Player") != nullptr,
+                   m.window->Frames().LastFrameSeconds(), !m.options.vsync);
     m.renderer->Draw(m.list, size.x, size.y);
     if (m.takeScreenshot) {
         std::string error;
