@@ -21,11 +21,7 @@ void FinishTrace(std::optional<Trace>& trace, engine::Engine& engine) {
 }  // namespace
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
-    std::optional<Trace> trace;
-    if (options.trace) {
-        engine::Log::SetConsoleEnabled(false);
-        trace.emplace(out);
-    }
+    if (options.trace) engine::Log::SetConsoleEnabled(false);
     std::vector<Command> script;
     if (!options.input.empty()) {
         auto file = ResolveCommandLinePath(options.input);
@@ -42,6 +38,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     GameSession session(engine::EngineConfig{kHeadlessFrameLength, false});
+    std::optional<Trace> trace;
+    if (options.trace) trace.emplace(out, session.engine());   // the engine's log and bus
     engine::Status loaded = options.scene.empty() ? session.LoadFirstScene() : session.LoadScene(options.scene);
     if (!loaded) {
         err << "quenvale: " << loaded.error().Message() << '\n';

@@ -186,24 +186,24 @@ engine::Json GameState(engine::Engine& engine) {
     return state;
 }
 
-Trace::Trace(std::ostream& out) : m_out(out) {
+Trace::Trace(std::ostream& out, engine::Engine& traced) : m_out(out), m_engine(traced) {
     m_logSink = engine::Log::AddSink([this](const engine::LogEntry& e) {
         Write({{"frame", engine::Time::frameCount()},
                {"time", engine::Time::time()},
                {"log", engine::ToString(e.type)},
                {"text", e.text}});
     });
-    ev::EventDispatcher::SetDeliveryObserver([this](const IEvent& e, const std::type_info& type) {
+    m_engine.GetService<ev::EventBus>().observer = [this](const IEvent& e, const std::type_info& type) {
         Write({{"frame", engine::Time::frameCount()},
                {"event", engine::ShortTypeName(type)},
                {"sender", engine::DescribeObject(e.Sender().get())},
                {"fields", EventFields(e)}});
-    });
+    };
 }
 
 Trace::~Trace() {
-    ev::EventDispatcher::SetDeliveryObserver(nullptr);
-    engine::Log::RemoveSink(m_logSink);
+    m_engine.GetService<ev::EventBus>().observer = nullptr;
+    m_engine.logSinks().Remove(m_logSink);
 }
 
 void Trace::NoteScene(engine::Engine& engine) {

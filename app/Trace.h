@@ -18,7 +18,9 @@ namespace app {
 
 class Trace {
 public:
-    explicit Trace(std::ostream& out);   // starts listening to the log and the event bus
+    // Starts listening to the engine's log lines and its event bus; the engine must be current
+    // and outlive the trace.
+    Trace(std::ostream& out, engine::Engine& engine);
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -32,6 +34,7 @@ private:
     const engine::Scene* m_scene = nullptr;   // compared only, never followed
 
     std::ostream& m_out;
+    engine::Engine& m_engine;
     int m_logSink;
 };
 

@@ -70,15 +70,6 @@ std::unique_ptr<engine::AudioDevice> OpenSoundDevice() {
     return std::make_unique<engine::NullAudioDevice>();
 }
 
-// Engines made while the window is open play through OpenAL; the null device again after.
-class SoundBackend {
-public:
-    SoundBackend() { engine::AudioSystem::SetDeviceFactory(OpenSoundDevice); }
-    ~SoundBackend() { engine::AudioSystem::SetDeviceFactory({}); }
-    SoundBackend(const SoundBackend&) = delete;
-    SoundBackend& operator=(const SoundBackend&) = delete;
-};
-
 // The frame time (with vsync off) and a hint for new players that fades out. The hint waits for
 // the first level (a menu has its own buttons to read) and sits at the top, clear of the menu
 // buttons and the dialogue panel at the bottom.
@@ -149,12 +140,10 @@ engine::Status LoadStartScene(GameSession& session, const Options& options) {
 }  // namespace
 
 // Declared in the order they are made; destroyed the other way round, so the renderer's GL
-// objects go before the window's context, and the engine with its sound device before the
-// sound backend is taken out again.
+// objects go before the window's context.
 struct WindowedGame::Impl {
     Options options;
     std::optional<ScriptPlayer> script;
-    SoundBackend sound;
     std::optional<GameSession> session;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::GlRenderer> renderer;
@@ -190,7 +179,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::st
     }
     if (!options.screenshot.empty() && !impl->script) impl->script.emplace(std::vector<Command>{}, "");  // the first frame
 
-    GameSession& session = impl->session.emplace(engine::EngineConfig{.realClock = true});
+    GameSession& session = impl->session.emplace(engine::EngineConfig{.realClock = true, .audioDevice = OpenSoundDevice});
     if (engine::Status loaded = LoadStartScene(session, options); !loaded) {
         error = loaded.error().Message();
         return nullptr;

@@ -4,6 +4,7 @@
 // engine objects, so each delivery copies the record (and its sender reference) as the
 // handlers take it by value, and checks that the receiver still lives.
 #include "bench/RatioReporter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         for (auto& [way, fn] : ways) benchmark::RegisterBenchmark(Name(way, n).c_str(), fn, n);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    engine::Engine engine;   // the bus is the current engine's
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -3,7 +3,14 @@
 #include "game/GameTypes.h"
 #include "game/events/Ticker.h"
 
+#include <mutex>
+
 void QuenvaleGameInit() {
-    RegisterGameTypes();
-    Quenvale::Events::InstallTicker();
+    // The registries are filled once per process, whichever thread gets here first; the
+    // others wait until they are complete.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterGameTypes();
+        Quenvale::Events::InstallTicker();
+    });
 }

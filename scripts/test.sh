@@ -2,9 +2,28 @@
 # Installs what is missing, builds everything and runs every test.
 #   scripts/test.sh              optimised build with debug info (build/release)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
+#   scripts/test.sh --tsan       ThreadSanitizer (build/tsan), only the tests of engines
+#                                running side by side on threads
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+JOBS=${QUENVALE_JOBS:-$(nproc)}  # QUENVALE_JOBS caps the build and test jobs on a shared machine
+
+if [ "${1:-}" = "--tsan" ]; then
+  BUILD=build/tsan
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENVALE_TSAN=ON -DQUENVALE_BENCH=OFF
+  cmake --build "$BUILD" -j"$JOBS" --target engine_tests app_tests
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  export QUENVALE_CONTENT_DIR="$PWD/content"
+  # ThreadSanitizer cannot map its shadow memory with the kernel's widest address randomisation.
+  RUN=()
+  if ! "$BUILD/tests/engine_tests" --gtest_list_tests >/dev/null 2>&1 && command -v setarch >/dev/null; then
+    RUN=(setarch "$(uname -m)" -R)
+  fi
+  "${RUN[@]}" "$BUILD/tests/engine_tests" --gtest_filter='EnginesSideBySide*'
+  "${RUN[@]}" "$BUILD/tests/app_tests" --gtest_filter='TwoEngines*'
+  exit 0
+fi
 
 if [ "${1:-}" = "--sanitize" ]; then
   BUILD=build/asan
@@ -17,7 +36,6 @@ else
   CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
-JOBS=${QUENVALE_JOBS:-$(nproc)}  # QUENVALE_JOBS caps the build and test jobs on a shared machine
 cmake -S . -B "$BUILD" -G Ninja "${CONFIG[@]}"
 cmake --build "$BUILD" -j"$JOBS"
 

@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-AudioSystem::DeviceFactory& Factory() {
-    static AudioSystem::DeviceFactory factory;
-    return factory;
-}
-
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -23,7 +18,7 @@ void Erase(std::vector<T*>& list, T* item) {
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine) : m_engine(engine) {
-    if (Factory()) m_device = Factory()();
+    if (engine.config().audioDevice) m_device = engine.config().audioDevice();
     if (!m_device) m_device = std::make_unique<NullAudioDevice>();
     PlayerLoopSystem system;
     system.type = TypeId::Of<AudioSystem>();
@@ -32,8 +27,6 @@ AudioSystem::AudioSystem(Engine& engine) : m_engine(engine) {
 }
 
 AudioSystem::~AudioSystem() = default;
-
-void AudioSystem::SetDeviceFactory(DeviceFactory factory) { Factory() = std::move(factory); }
 
 void AudioSystem::Add(AudioSource& source) { m_sources.push_back(&source); }
 void AudioSystem::Remove(AudioSource& source) { Erase(m_sources, &source); }

@@ -21,11 +21,9 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-    // The current engine's audio.
+    // The current engine's audio. It plays through the device its engine's config makes
+    // (EngineConfig::audioDevice), or a NullAudioDevice.
     static AudioSystem& Current() { return Engine::Current().GetService<AudioSystem>(); }
-    // What later engines play through (process-wide; the game installs its backend here).
-    // Without one they use a NullAudioDevice.
-    static void SetDeviceFactory(DeviceFactory factory);
 
     AudioDevice& device() { return *m_device; }
 

@@ -6,17 +6,24 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+thread_local Engine* t_current = nullptr;
 
-std::vector<std::function<void()>>& FirstSceneHooks() {
-    static std::vector<std::function<void()>> hooks;
+struct FirstSceneHooks {
+    std::mutex mutex;
+    std::vector<std::function<void()>> hooks;
+};
+
+FirstSceneHooks& Hooks() {
+    static FirstSceneHooks hooks;
     return hooks;
 }
 
@@ -47,38 +54,50 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+std::size_t detail::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 Engine::Engine(EngineConfig config)
     : m_config(config),
       m_active(std::make_unique<Scene>("Untitled", -1, true)),
       m_persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)),
       m_routines(std::make_unique<RoutineScheduler>()),
       m_realtimeOrigin(WallSeconds()),
-      m_previous(g_current) {
-    g_current = this;
+      m_previous(t_current) {
+    t_current = this;
     BuildDefaultLoop();
 }
 
-Engine::~Engine() {
+void Engine::Shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
     DestroySceneObjects(*m_active);
     DestroySceneObjects(*m_persistent);
     m_routines->StopEverything();
     for (auto& t : m_realTimers) t.task.destroy();
     m_realTimers.clear();
     // Work still queued (event-bus operations among it) runs to completion.
-    MainThreadQueue::DrainAll();
+    m_mainThread.DrainAll();
+}
+
+Engine::~Engine() {
+    Shutdown();
     m_active.reset();
     m_persistent.reset();
     while (!m_services.empty()) m_services.pop_back();
+    m_serviceSlots.clear();
     m_routines.reset();
-    g_current = m_previous;
+    t_current = m_previous;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
+    if (!t_current) throw std::logic_error("no engine is running");
+    return *t_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() { return t_current; }
 
 GameObject& NewObject(std::string name, Transform* parent) {
     return Engine::Current().CreateObject(std::move(name), parent);
@@ -104,7 +123,7 @@ void Engine::BuildDefaultLoop() {
         Phase(TypeId::Of<Update>(), {
             Record(TypeId::Of<Update::ScriptRunBehaviourUpdate>(),
                    D::Lambda([this] { RunPendingStarts(); RunBehaviours(UpdatePhase, &Lifecycle::Update); }, "ScriptRunBehaviourUpdate")),
-            Record(TypeId::Of<Update::MainThreadQueueDrain>(), D::Free<&MainThreadQueue::Drain>()),
+            Record(TypeId::Of<Update::MainThreadQueueDrain>(), D::Bind<&WorkQueue::Drain>(&m_mainThread)),
             Record(TypeId::Of<Update::ScriptRunDelayedDynamicFrameRate>(), D::Bind<&Engine::ResumeFrameRoutines>(this)),
         }),
         Phase(TypeId::Of<PreLateUpdate>(), {Record(TypeId::Of<PreLateUpdate::DirectorUpdateAnimation>())}),
@@ -218,7 +237,7 @@ void Engine::RunRealTimers() {
     due.assign(split, m_realTimers.end());
     m_realTimers.erase(split, m_realTimers.end());
     std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
-    for (auto& t : due) MainThreadQueue::Post([h = t.task] { h.resume(); });
+    for (auto& t : due) m_mainThread.Post([h = t.task] { h.resume(); });
 }
 
 void Engine::AddRealTimer(double dueRealtime, std::coroutine_handle<> task) {
@@ -390,7 +409,11 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 // --- scenes
 
-void Engine::AfterFirstSceneLoad(std::function<void()> hook) { FirstSceneHooks().push_back(std::move(hook)); }
+void Engine::AfterFirstSceneLoad(std::function<void()> hook) {
+    auto& h = Hooks();
+    std::lock_guard lock(h.mutex);
+    h.hooks.push_back(std::move(hook));
+}
 
 namespace {
 Error NotInBuildList(int buildIndex) {
@@ -466,7 +489,13 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     for (auto* root : m_active->GetRootGameObjects()) Awaken(*root);
     if (!m_firstSceneLoaded) {
         m_firstSceneLoaded = true;
-        for (auto& hook : FirstSceneHooks()) hook();
+        std::vector<std::function<void()>> hooks;
+        {
+            auto& h = Hooks();
+            std::lock_guard lock(h.mutex);
+            hooks = h.hooks;
+        }
+        for (auto& hook : hooks) hook();
     }
 }
 

@@ -1,22 +1,33 @@
 #pragma once
 // The engine: time, the frame loop, scenes, routines and the services that subsystems add
-// (physics, input, animation, audio...). One engine is current at a time; a headless engine
+// (physics, input, animation, audio, the game's event bus...). It owns everything that changes
+// while a game runs, so engines can live side by side, one per thread: an engine is current on
+// the thread that made it for its lifetime (the one made last, when several are nested), and
+// the static conveniences game code calls (Time, MainThreadQueue, Log sinks, the event bus,
+// the loaders' Instance()) reach the engine current on the calling thread. A headless engine
 // is stepped with a fixed frame length so tests and tools are deterministic.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TimeState.h"
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+class AudioDevice;
 class RoutineScheduler;
 
 // Base of engine services: one instance of each type per engine, made on first use and
@@ -24,6 +35,25 @@ class RoutineScheduler;
 class Service {
 public:
     virtual ~Service() = default;
+};
+
+namespace detail {
+// A small number per service type, given out on the type's first use, so finding a service
+// is an index rather than a search (the event bus looks its service up on every call).
+std::size_t NextServiceSlot();
+template <class S>
+std::size_t ServiceSlot() {
+    static const std::size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
+// A value kept per engine, as a service: what a static of game code would be if engines
+// did not live side by side (a loader's instance, for one).
+template <class T>
+struct PerEngine : Service {
+    explicit PerEngine(Engine&) {}
+    T value{};
 };
 
 // What LoadScene came to when it did not fail.
@@ -35,6 +65,8 @@ enum class SceneLoadState {
 struct EngineConfig {
     float frameLength = 1.0f / 60.0f;   // headless: seconds of real time per frame
     bool realClock = false;             // windowed: frames last as long as they take
+    // What the engine's sound plays through; none: a NullAudioDevice.
+    std::function<std::unique_ptr<AudioDevice>()> audioDevice;
 };
 
 class Engine {
@@ -44,8 +76,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine current on the calling thread.
     static Engine& Current();
     static Engine* TryCurrent();
+
+    // Ends the game as the destructor does (every object destroyed with its callbacks,
+    // routines stopped, queued work run) but keeps the engine current with its services, so
+    // a caller can still look at what was left behind. Later calls do nothing.
+    void Shutdown();
+    const EngineConfig& config() const { return m_config; }
 
     // --- frames
     void Step();
@@ -85,7 +124,8 @@ public:
     Result<SceneLoadState> LoadScene(int buildIndex);
     // A scene that need not be in the build list (buildIndex -1 when it is not).
     Result<SceneLoadState> LoadScene(const SceneEntry& entry, int buildIndex = -1);
-    // Runs once after the first scene of each engine has loaded (process-wide registry).
+    // Runs once after the first scene of each engine has loaded, on that engine's thread
+    // (a process-wide registry, filled at start-up).
     static void AfterFirstSceneLoad(std::function<void()> hook);
 
     // --- objects
@@ -110,18 +150,31 @@ public:
 
     // --- services
     template <class S> S& GetService() {
-        for (auto& [type, service] : m_services)
-            if (type == TypeId::Of<S>()) return static_cast<S&>(*service);
+        if (S* found = FindService<S>()) return *found;
         auto owned = std::make_unique<S>(*this);
         S& ref = *owned;
-        m_services.emplace_back(TypeId::Of<S>(), std::move(owned));
+        const std::size_t slot = detail::ServiceSlot<S>();
+        if (slot >= m_serviceSlots.size()) m_serviceSlots.resize(slot + 1, nullptr);
+        m_serviceSlots[slot] = &ref;
+        m_services.push_back(std::move(owned));
         return ref;
     }
     template <class S> S* FindService() const {
-        for (auto& [type, service] : m_services)
-            if (type == TypeId::Of<S>()) return static_cast<S*>(service.get());
-        return nullptr;
+        const std::size_t slot = detail::ServiceSlot<S>();
+        return slot < m_serviceSlots.size() ? static_cast<S*>(m_serviceSlots[slot]) : nullptr;
     }
+
+    // --- what else the engine owns for the code running in it
+    // Work to run on this engine's thread at the frame's main-thread drain; any thread may post.
+    WorkQueue& mainThread() { return m_mainThread; }
+    // The log lines written on this engine's thread while it is current (or while an engine it
+    // encloses is); see Log::AddSink.
+    LogSinks& logSinks() { return m_logSinks; }
+    // The one random source of the game code: default-seeded, so a headless run is the same
+    // every time, and one per engine, so engines do not draw from each other's sequence.
+    std::mt19937& random() { return m_random; }
+    // The engine enclosing this one on its thread, if any.
+    Engine* enclosing() const { return m_previous; }
 
 private:
     void BuildDefaultLoop();
@@ -171,7 +224,14 @@ private:
                                                        BehaviourList(LateUpdatePhase)};
     std::optional<PlayerLoopSystem> m_nextLoop;
     std::unique_ptr<RoutineScheduler> m_routines;
-    std::vector<std::pair<TypeId, std::unique_ptr<Service>>> m_services;
+    // These outlive the scenes and the services, which the destructor frees first: a
+    // component's teardown may still post work or write a log line.
+    WorkQueue m_mainThread;
+    LogSinks m_logSinks;
+    std::mt19937 m_random;
+    std::vector<std::unique_ptr<Service>> m_services;   // in order of creation
+    std::vector<Service*> m_serviceSlots;                // by detail::ServiceSlot
+    bool m_shutDown = false;
     bool m_firstSceneLoaded = false;
     bool m_insideFrame = false;
     bool m_processingLoads = false;

@@ -1,17 +1,19 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Engine.h"
+
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdio>
-#include <map>
 
 namespace engine {
 namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::map<int, Log::Sink> sinks;
-    int next = 1;
+    LogSinks sinks;   // the process's own
+    std::atomic<int> next{1};
     bool console = true;
     LogType consoleMinimum = LogType::Info;
 };
@@ -32,6 +34,21 @@ const char* ToString(LogType type) {
     return "info";
 }
 
+void LogSinks::Add(int id, Log::Sink sink) {
+    std::lock_guard lock(m_mutex);
+    m_sinks.emplace(id, std::move(sink));
+}
+
+bool LogSinks::Remove(int id) {
+    std::lock_guard lock(m_mutex);
+    return m_sinks.erase(id) > 0;
+}
+
+void LogSinks::AppendTo(std::vector<Log::Sink>& out) const {
+    std::lock_guard lock(m_mutex);
+    for (auto& [id, sink] : m_sinks) out.push_back(sink);
+}
+
 void Log::Write(LogType type, std::string_view text) {
     LogEntry entry{type, std::string(text)};
     std::vector<Sink> sinks;
@@ -39,9 +56,10 @@ void Log::Write(LogType type, std::string_view text) {
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
-        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        s.sinks.AppendTo(sinks);
         console = s.console && static_cast<int>(type) >= static_cast<int>(s.consoleMinimum);
     }
+    for (Engine* e = Engine::TryCurrent(); e; e = e->enclosing()) e->logSinks().AppendTo(sinks);
     if (console) {
         std::FILE* out = type == LogType::Info ? stdout : stderr;
         if (type == LogType::Info)
@@ -75,16 +93,18 @@ std::string Printable(std::string_view untrusted, std::size_t limit) {
 
 int Log::AddSink(Sink sink) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
     int id = s.next++;
-    s.sinks.emplace(id, std::move(sink));
+    if (Engine* e = Engine::TryCurrent())
+        e->logSinks().Add(id, std::move(sink));
+    else
+        s.sinks.Add(id, std::move(sink));
     return id;
 }
 
 void Log::RemoveSink(int id) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.sinks.erase(id);
+    for (Engine* e = Engine::TryCurrent(); e; e = e->enclosing())
+        if (e->logSinks().Remove(id)) return;
+    State().sinks.Remove(id);
 }
 
 void Log::SetConsoleEnabled(bool enabled) {

@@ -1,9 +1,13 @@
 #pragma once
-// The engine log: informational, warning and error lines. Sinks see every line; the console
-// sink is on unless a test or tool turns it off.
+// The engine log: informational, warning and error lines. Sinks see the lines; the console
+// sink is on unless a test or tool turns it off. A sink added while an engine is current
+// belongs to that engine (see Engine::logSinks) and sees only the lines written on its
+// thread while it, or an engine nested in it, is current; one added with no engine current
+// sees every line of the process.
 #include <fmt/format.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,6 +40,7 @@ public:
     static void Error(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
 
     static int AddSink(Sink sink);
+    // The sink with this id, wherever it was added; an id already gone is ignored.
     static void RemoveSink(int id);
     static void SetConsoleEnabled(bool enabled);
     static void SetConsoleMinimum(LogType type);
@@ -47,7 +52,19 @@ public:
 // as they are, so text that was fit already comes back unchanged.
 std::string Printable(std::string_view untrusted, std::size_t limit = 80);
 
-// Collects every line written while it lives.
+// A set of sinks by id (the process's own, and each engine's).
+class LogSinks {
+public:
+    void Add(int id, Log::Sink sink);
+    bool Remove(int id);
+    void AppendTo(std::vector<Log::Sink>& out) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<int, Log::Sink> m_sinks;
+};
+
+// Collects every line written while it lives (of its engine, when one is current: see Log).
 class LogCapture {
 public:
     LogCapture();

@@ -1,5 +1,6 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -26,9 +27,9 @@ using nlohmann::json;
 
 namespace {
 
+// The store handle is the engine's: engines side by side may each point at a file of their own.
 std::unique_ptr<PreferenceStore>& CurrentStore() {
-    static std::unique_ptr<PreferenceStore> store;
-    return store;
+    return Engine::Current().GetService<PerEngine<std::unique_ptr<PreferenceStore>>>().value;
 }
 
 // Thrown while reading a file whose content is not a preferences document.

@@ -22,7 +22,8 @@ public:
     // $XDG_CONFIG_HOME/quenvale/preferences.json, or ~/.config/quenvale/preferences.json.
     static std::filesystem::path DefaultPath();
 
-    // The store the game reads and writes; made at DefaultPath() on first use.
+    // The store the game reads and writes in the current engine; made at DefaultPath() on
+    // first use.
     static PreferenceStore& Current();
     // Replaces it (tests and tools point it at a file of their own).
     static void SetCurrent(std::unique_ptr<PreferenceStore> store);

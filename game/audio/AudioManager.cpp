@@ -8,12 +8,12 @@
 
 using engine::Ref;
 
-Ref<AudioManager> AudioManager::m_instance;
-
 AudioManager* AudioManager::Instance() {
+    // One per engine: each engine loads its own.
+    auto& instance = engine::Engine::Current().GetService<engine::PerEngine<engine::Ref<AudioManager>>>().value;
     // The engine keeps every loaded asset until it shuts down, so nothing needs marking here.
-    if (!m_instance) m_instance = engine::Resources::Load<AudioManager>(kResourcePath);
-    return m_instance.get();
+    if (!instance) instance = engine::Resources::Load<AudioManager>(kResourcePath);
+    return instance.get();
 }
 
 void AudioManager::OnEnable() {
@@ -54,7 +54,9 @@ void AudioManager::DisposePool() {
     if (m_effectPool) m_effectPool->Dispose();
 }
 
-float AudioManager::Uniform(float from, float to) { return std::uniform_real_distribution<float>(from, to)(m_random); }
+float AudioManager::Uniform(float from, float to) {
+    return std::uniform_real_distribution<float>(from, to)(engine::Engine::Current().random());
+}
 
 void AudioManager::PlayEffect(AudioTag anAudioTag, Ref<engine::Transform> aSpawnTransform, float aVolume) {
     engine::AudioClipPtr clip;
@@ -62,7 +64,8 @@ void AudioManager::PlayEffect(AudioTag anAudioTag, Ref<engine::Transform> aSpawn
         if (!asset || asset->audioTag() != anAudioTag) continue;
         // Only the first asset of a tag is ever used. One without clips plays nothing.
         const auto& clips = asset->audioClips();
-        if (!clips.empty()) clip = clips[std::uniform_int_distribution<std::size_t>(0, clips.size() - 1)(m_random)];
+        if (!clips.empty())
+            clip = clips[std::uniform_int_distribution<std::size_t>(0, clips.size() - 1)(engine::Engine::Current().random())];
         break;
     }
     if (!clip || !m_effectPool) return;

@@ -12,7 +12,6 @@
 #include "game/audio/PooledAudioSource.h"
 
 #include <memory>
-#include <random>
 #include <vector>
 
 class AudioManager : public engine::Object {
@@ -58,7 +57,6 @@ private:
     engine::Ref<PooledAudioSource> MakeMusicSource();
     float Uniform(float from, float to);
 
-    static engine::Ref<AudioManager> m_instance;
     engine::Ref<PooledAudioSource> m_effectAudioTemplate;
     engine::Ref<PooledAudioSource> m_musicAudioTemplate;
     engine::Ref<PooledAudioSource> m_musicAudioSource1;
@@ -70,7 +68,6 @@ private:
     std::shared_ptr<EffectSourcePool> m_effectPool;
     int m_effectObjects = 2;
     int m_maxEffectObjects = 20;
-    std::mt19937 m_random;   // default-seeded: a headless run sounds the same every time
 };
 
 // PlayEffect on the game's sound library, when there is one: what every level object and the

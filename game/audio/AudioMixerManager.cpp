@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-engine::Ref<AudioMixerManager> AudioMixerManager::m_instance;
-
 AudioMixerManager* AudioMixerManager::Instance() {
-    if (!m_instance) m_instance = engine::Resources::Load<AudioMixerManager>(kResourcePath);
-    return m_instance.get();
+    // One per engine: each engine loads its own.
+    auto& instance = engine::Engine::Current().GetService<engine::PerEngine<engine::Ref<AudioMixerManager>>>().value;
+    if (!instance) instance = engine::Resources::Load<AudioMixerManager>(kResourcePath);
+    return instance.get();
 }
 
 void AudioMixerManager::Set(const char* parameter, float aVolume) {

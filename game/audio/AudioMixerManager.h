@@ -26,6 +26,5 @@ public:
 private:
     void Set(const char* parameter, float aVolume);
 
-    static engine::Ref<AudioMixerManager> m_instance;
     engine::Ref<engine::AudioMixer> m_audioMixer;
 };

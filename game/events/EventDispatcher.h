@@ -14,10 +14,12 @@
 // released, and the failure is re-raised at the next drain of the main-thread queue, where
 // the engine logs it as an unhandled exception.
 //
-// Main thread only.
+// Every engine has a bus of its own (EventBus); these static calls use the one of the engine
+// current on the calling thread, which must be that engine's main thread.
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
 #include "game/events/DelegateContainer.h"
+#include "game/events/EventBus.h"
 #include "game/events/IEvent.h"
 
 #include <fmt/format.h>
@@ -43,83 +45,68 @@ public:
     // nothing.
     template <EventRecord TEvent>
     static void AddListener(Action<TEvent> action) {
-        Run([action = std::move(action)] { DelegateContainer<TEvent>::Add(action); });
+        EventBus& bus = EventBus::Current();
+        Run(bus, [&bus, action = std::move(action)] { bus.HandlersOf<TEvent>().Add(action); });
     }
 
     // Removes the handler equal to action, if any; a freshly bound one will do.
     template <EventRecord TEvent>
     static void RemoveListener(Action<TEvent> action) {
-        Run([action = std::move(action)] { DelegateContainer<TEvent>::Remove(action); });
+        EventBus& bus = EventBus::Current();
+        Run(bus, [&bus, action = std::move(action)] { bus.HandlersOf<TEvent>().Remove(action); });
     }
 
     // Delivers a copy of value, as it is now, to every handler in the set when the delivery
     // runs, in set order.
     template <EventRecord TEvent>
     static void Dispatch(TEvent value) {
-        Run([value = std::move(value)] { Deliver(value); });
+        EventBus& bus = EventBus::Current();
+        Run(bus, [&bus, value = std::move(value)] { Deliver(bus, value); });
     }
 
     // The delivery trace: one informational log message per completed delivery.
-    static bool EnableDebug() { return s_enableDebug; }
-    static void SetEnableDebug(bool enabled) { s_enableDebug = enabled; }
+    static bool EnableDebug() { return EventBus::Current().enableDebug; }
+    static void SetEnableDebug(bool enabled) { EventBus::Current().enableDebug = enabled; }
 
     // Tools (the headless runner's trace) see every delivery as it starts; none by default.
-    using DeliveryObserver = std::function<void(const IEvent& event, const std::type_info& type)>;
-    static void SetDeliveryObserver(DeliveryObserver observer) { s_observer = std::move(observer); }
+    using DeliveryObserver = EventBus::DeliveryObserver;
+    static void SetDeliveryObserver(DeliveryObserver observer) { EventBus::Current().observer = std::move(observer); }
 
     // --- test-facing views
     template <EventRecord TEvent>
     static std::size_t HandlerCount() { return DelegateContainer<TEvent>::GetDelegates().Count(); }
-    static std::size_t TotalHandlerCount();
+    static std::size_t TotalHandlerCount() { return EventBus::Current().TotalHandlerCount(); }
     // "PlayerMovedEvent: Tile::OnPlayerMoved on Ending tile (Tile)", one per subscribed handler.
-    static std::vector<std::string> DescribeHandlers();
+    static std::vector<std::string> DescribeHandlers() { return EventBus::Current().DescribeHandlers(); }
     // The token is free and nothing waits for it.
-    static bool IsIdle();
+    static bool IsIdle() { return EventBus::Current().IsIdle(); }
 
 private:
-    template <class Op>
-    static void Run(Op&& operation) {
-        if (TryTakeToken())
-            RunHoldingToken(operation);
-        else
-            Enqueue(std::function<void()>(std::forward<Op>(operation)));
-    }
-
     // The token is always released, also when the operation failed.
     template <class Op>
-    static void RunHoldingToken(Op& operation) {
-        try {
-            operation();
-        } catch (...) {
-            ReportFailure(std::current_exception());
-        }
-        ReleaseToken();
+    static void Run(EventBus& bus, Op&& operation) {
+        if (bus.TryTakeToken())
+            bus.RunHoldingToken(operation);
+        else
+            bus.Enqueue(std::function<void()>(std::forward<Op>(operation)));
     }
 
     template <EventRecord TEvent>
-    static void Deliver(const TEvent& value) {
-        if (s_observer) s_observer(value, typeid(TEvent));
+    static void Deliver(EventBus& bus, const TEvent& value) {
+        if (bus.observer) bus.observer(value, typeid(TEvent));
         std::string trace;
-        if (s_enableDebug)
+        if (bus.enableDebug)
             trace = fmt::format("Dispatching event: {}\nSender: {}\nReceivers: \n", engine::ShortTypeName(typeid(TEvent)),
                                 engine::DescribeObject(value.Sender().get()));
-        DelegateContainer<TEvent>::GetDelegates().ForEach([&](const Action<TEvent>& handler) {
+        bus.HandlersOf<TEvent>().ForEach([&](const Action<TEvent>& handler) {
             // A component freed at the end of a frame may still be in the set while its
             // RemoveListener waits in the queue; never call through its dangling receiver.
             if (!handler.IsReceiverAlive()) return;
             handler(value);
-            if (s_enableDebug) trace += fmt::format("    Action: {} on {}\n", handler.MethodName(), handler.ReceiverText());
+            if (bus.enableDebug) trace += fmt::format("    Action: {} on {}\n", handler.MethodName(), handler.ReceiverText());
         });
-        if (s_enableDebug) engine::Log::Info(trace);
+        if (bus.enableDebug) engine::Log::Info(trace);
     }
-
-    static bool TryTakeToken();
-    static void ReleaseToken();
-    static void Enqueue(std::function<void()> operation);
-    static void ReportFailure(std::exception_ptr failure);
-
-    static inline bool s_enableDebug = false;
-    static inline DeliveryObserver s_observer;
 };
 
 }  // namespace Quenvale::Events

@@ -7,8 +7,23 @@
 
 #include <cmath>
 #include <exception>
+#include <mutex>
 
 namespace Quenvale::Events {
+namespace {
+
+// The ticker in one engine.
+struct TickerState : engine::Service {
+    explicit TickerState(engine::Engine&) {}
+    void Update();
+
+    HandlerSet<Ticker::Function> functions;
+    float previousTime = 0;   // real time at the previous tick
+};
+
+TickerState& State() { return engine::Engine::Current().GetService<TickerState>(); }
+
+}  // namespace
 
 bool operator==(const Ticker::Function& a, const Ticker::Function& b) {
     bool sameRate = a.TickRate == b.TickRate || (std::isnan(a.TickRate) && std::isnan(b.TickRate));
@@ -23,40 +38,32 @@ std::size_t Ticker::Function::Hash() const {
     return h1 ^ (h2 + 0x9e3779b97f4a7c15ull + (h1 << 6) + (h1 >> 2));
 }
 
-HandlerSet<Ticker::Function>& Ticker::s_functions() {
-    static HandlerSet<Function> functions;
-    return functions;
-}
-
 void Ticker::AddFunction(float tickRate, engine::Delegate<void()> action) {
-    s_functions().Add(Function{tickRate, std::move(action)});
+    State().functions.Add(Function{tickRate, std::move(action)});
 }
 
 void Ticker::RemoveFunction(const engine::Delegate<void()>& action) {
-    s_functions().RemoveIf([&](const Function& f) { return f.Callback == action; });
+    State().functions.RemoveIf([&](const Function& f) { return f.Callback == action; });
 }
 
 void Ticker::Init() {
     auto& engine = engine::Engine::Current();
     engine::PlayerLoopSystem loop = engine.GetPlayerLoop();
-    s_tickSystem = {};
-    s_tickSystem.type = engine::TypeId::Of<Ticker>();
-    s_tickSystem.updateDelegate = engine::Delegate<void()>::Free<&Ticker::Update>();
-    PlayerLoopUtils::InsertSystem<engine::PlayerLoop::Update>(loop, s_tickSystem, 0);
+    engine::PlayerLoopSystem tick;
+    tick.type = engine::TypeId::Of<Ticker>();
+    tick.updateDelegate = engine::Delegate<void()>::Bind<&TickerState::Update>(&engine.GetService<TickerState>());
+    PlayerLoopUtils::InsertSystem<engine::PlayerLoop::Update>(loop, tick, 0);
     engine.SetPlayerLoop(std::move(loop));
-    // Real time restarts with each engine.
-    s_previousTime = 0;
 }
 
-void Ticker::Update() {
+void TickerState::Update() {
     float now = engine::Time::realtimeSinceStartup();
-    float delta = now - s_previousTime;
-    s_previousTime = now;
-    auto& functions = s_functions();
+    float delta = now - previousTime;
+    previousTime = now;
     // Walked live: a callback may add or remove entries. Copy each callback before calling
     // it, since removing its own entry frees the slot it sits in.
     for (std::size_t i = 0; i < functions.SlotCount(); ++i) {
-        const Function* entry = functions.Slot(i);
+        const Ticker::Function* entry = functions.Slot(i);
         if (!entry || !(entry->TickRate >= delta)) continue;
         engine::Delegate<void()> callback = entry->Callback;
         try {
@@ -71,10 +78,8 @@ void Ticker::Update() {
 }
 
 void InstallTicker() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    engine::Engine::AfterFirstSceneLoad(&Ticker::Init);
+    static std::once_flag installed;
+    std::call_once(installed, [] { engine::Engine::AfterFirstSceneLoad(&Ticker::Init); });
 }
 
 }  // namespace Quenvale::Events

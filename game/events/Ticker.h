@@ -3,7 +3,8 @@
 // engine's per-frame update phase once the first scene has loaded. Each frame, every entry
 // whose TickRate is at least the real time since the previous tick runs once; an entry
 // whose rate is below the frame interval is skipped for that frame, nothing accumulates.
-// The first tick's interval is the whole time since start-up.
+// The first tick's interval is the whole time since start-up. Each engine has its own entries
+// (the static calls reach the engine current on the calling thread).
 #include "engine/core/Delegate.h"
 #include "engine/core/PlayerLoop.h"
 #include "game/events/HandlerSet.h"
@@ -36,15 +37,11 @@ private:
     friend void InstallTicker();
 
     static void Init();
-    static void Update();
-    static HandlerSet<Function>& s_functions();
-
-    static inline engine::PlayerLoopSystem s_tickSystem;
-    static inline float s_previousTime = 0;   // real time at the previous tick
 };
 
-// Registers Ticker's set-up to run after each engine's first scene load. Idempotent; called
-// from QuenvaleGameInit (a static registration would be dropped by the static link).
+// Registers Ticker's set-up to run after each engine's first scene load. Idempotent and safe
+// from any thread; called from QuenvaleGameInit (a static registration would be dropped by the
+// static link).
 void InstallTicker();
 
 }  // namespace Quenvale::Events

@@ -57,7 +57,8 @@ void RunLeakyTest() { LeakyTest().Run(); }
 
 TEST(EngineFixtureTest, TearDownFailsOnAHandlerLeftSubscribed) {
     EXPECT_NONFATAL_FAILURE(RunLeakyTest(), "GameOverEvent: {anonymous}::Stray::On on object");
-    EventDispatcher::RemoveListener(EventDispatcher::Action<GameOverEvent>::Bind<&Stray::On>(&g_stray));
+    // The handler went with its engine's bus: the next engine starts with none.
+    engine::Engine next;
     EXPECT_EQ(EventDispatcher::TotalHandlerCount(), 0u);
 }
 

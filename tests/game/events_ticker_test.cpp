@@ -34,9 +34,6 @@ protected:
     TickerTest() {
         engine().SetBuildList({engine::SceneEntry{"Menu", "scenes/Menu.json", {}}});
     }
-    ~TickerTest() override {
-        for (auto* c : {&a, &b}) Ticker::RemoveFunction(c->Callback());
-    }
     void LoadFirstScene() { ASSERT_TRUE(engine().LoadScene(0)); }
     int TickerRecordsInUpdatePhase() {
         auto loop = engine().GetPlayerLoop();

@@ -26,10 +26,7 @@ protected:
         Reopen();
         settings.SetAudioMixer(mixer.get());
     }
-    ~SettingsTest() override {
-        PreferenceStore::SetCurrent(nullptr);
-        fs::remove_all(dir);
-    }
+    ~SettingsTest() override { fs::remove_all(dir); }   // the store went with the engine
     // As a new run would: the store reads the file again.
     void Reopen() { PreferenceStore::SetCurrent(std::make_unique<PreferenceStore>(dir / "preferences.json")); }
     float Level(const char* parameter) const {

@@ -97,9 +97,8 @@ TEST_F(OpenAlTest, NothingToPlayAndUnknownVoicesAreHarmless) {
 
 TEST_F(OpenAlTest, AnEngineSourcePlaysThroughTheInstalledDevice) {
     device.reset();   // one device at a time: the engine opens its own
-    engine::AudioSystem::SetDeviceFactory([] { return platform::CreateAudioDevice(); });
     {
-        engine::Engine e;
+        engine::Engine e(engine::EngineConfig{.audioDevice = [] { return platform::CreateAudioDevice(); }});
         ASSERT_NE(dynamic_cast<OpenAlDevice*>(&engine::AudioSystem::Current().device()), nullptr);
         auto& source = engine::NewObject("Source").AddComponent<engine::AudioSource>();
         source.SetClip(Tone(0.1f));
@@ -107,7 +106,6 @@ TEST_F(OpenAlTest, AnEngineSourcePlaysThroughTheInstalledDevice) {
         EXPECT_TRUE(source.isPlaying());
         e.Step();
     }
-    engine::AudioSystem::SetDeviceFactory(nullptr);
 }
 
 TEST(OpenAlFallback, ADeviceThatCannotOpenFallsBackToTheNullDeviceWithOneWarning) {

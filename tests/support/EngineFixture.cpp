@@ -1,6 +1,5 @@
 #include "EngineFixture.h"
 
-#include "engine/core/MainThread.h"
 #include "game/GameInit.h"
 #include "game/events/EventDispatcher.h"
 
@@ -16,10 +15,12 @@ EngineTest::EngineTest() {
 EngineTest::~EngineTest() = default;
 
 void EngineTest::TearDown() {
-    m_engine.reset();
-    engine::MainThreadQueue::DrainAll();
+    // Every object goes and queued work runs; the bus, the engine's, is looked at before the
+    // engine itself goes.
+    m_engine->Shutdown();
     using Quenvale::Events::EventDispatcher;
     EXPECT_TRUE(EventDispatcher::IsIdle()) << "the event bus still has operations waiting for its lock token";
     EXPECT_EQ(EventDispatcher::TotalHandlerCount(), 0u)
         << "handlers left subscribed on the event bus:\n  " << fmt::format("{}", fmt::join(EventDispatcher::DescribeHandlers(), "\n  "));
+    m_engine.reset();
 }

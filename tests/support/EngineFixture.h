@@ -1,7 +1,8 @@
 #pragma once
-// A headless engine with the console quiet and the log captured. Tearing down destroys the
-// engine, works off the main-thread queue and then fails the test if any handler is still
-// subscribed on the event bus: every subscriber must unsubscribe when it is disabled.
+// A headless engine with the console quiet and the log captured. Tearing down shuts the
+// engine down (every object destroyed, the main-thread queue worked off), fails the test if
+// any handler is still subscribed on its event bus (every subscriber must unsubscribe when it
+// is disabled), then destroys it.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
