@@ -2,7 +2,9 @@
 // plain loop over std::functions and by a boost::signals2 signal, all measured in this run.
 // The event is the game's busiest, PlayerMovedEvent, sent by an engine object and received by
 // engine objects, so each delivery copies the record (and its sender reference) as the
-// handlers take it by value, and checks that the receiver still lives.
+// handlers take it by value, and checks that the receiver still lives. Then what one
+// subscribe and unsubscribe costs with 10 and 1,000 other handlers in the set (flat when they
+// are O(1)).
 #include "bench/RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -69,7 +71,22 @@ void Signals2(benchmark::State& state, int n) {
     benchmark::DoNotOptimize(f.Moves());
 }
 
+// One receiver subscribes and unsubscribes again while `others` stay subscribed.
+void Subscribe(benchmark::State& state, int others) {
+    Fixture f(others + 1);
+    for (int i = 0; i < others; ++i)
+        EventDispatcher::AddListener(Handler::Bind<&Receiver::OnPlayerMoved>(&f.receivers[static_cast<std::size_t>(i)]));
+    Receiver& last = f.receivers.back();
+    for (auto _ : state) {
+        EventDispatcher::AddListener(Handler::Bind<&Receiver::OnPlayerMoved>(&last));
+        EventDispatcher::RemoveListener(Handler::Bind<&Receiver::OnPlayerMoved>(&last));
+    }
+    for (int i = 0; i < others; ++i)
+        EventDispatcher::RemoveListener(Handler::Bind<&Receiver::OnPlayerMoved>(&f.receivers[static_cast<std::size_t>(i)]));
+}
+
 const int kReceivers[] = {1, 10, 100};
+const int kOthers[] = {10, 1000};
 
 std::string Name(const char* way, int n) { return fmt::format("{}/receivers:{}", way, n); }
 
@@ -80,6 +97,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, Fn> ways[] = {{"Dispatch", Bus}, {"std::function", Functions}, {"signals2", Signals2}};
     for (int n : kReceivers)
         for (auto& [way, fn] : ways) benchmark::RegisterBenchmark(Name(way, n).c_str(), fn, n);
+    for (int n : kOthers) benchmark::RegisterBenchmark(fmt::format("Subscribe+Unsubscribe/others:{}", n).c_str(), Subscribe, n);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     engine::Engine engine;   // the bus is the current engine's
@@ -95,5 +113,9 @@ int main(int argc, char** argv) {
         fmt::print("{:>10} {:>14} {:>22} {:>18}\n", n, t.count(bus) ? fmt::format("{:.1f}", t.at(bus)) : "-",
                    reporter.Ratio(bus, Name("std::function", n)), reporter.Ratio(bus, Name("signals2", n)));
     }
+    const std::string few = "Subscribe+Unsubscribe/others:10", many = "Subscribe+Unsubscribe/others:1000";
+    fmt::print("\nSubscribe + unsubscribe: {} ns among 10 handlers, {} ns among 1,000; ratio {}\n",
+               t.count(few) ? fmt::format("{:.1f}", t.at(few)) : "-", t.count(many) ? fmt::format("{:.1f}", t.at(many)) : "-",
+               reporter.Ratio(many, few));
     return 0;
 }

@@ -24,12 +24,16 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::span<const std::int1
     for (std::int16_t s : samples) m_data.push_back(static_cast<float>(s) / 32768.0f);
 }
 
-float AudioClip::length() const { return static_cast<float>(m_data.size()) / static_cast<float>(m_sampleRate); }
+AudioClip::AudioClip(std::string name, int sampleRate, Renderer render)
+    : m_name(std::move(name)), m_sampleRate(CheckedRate(sampleRate, m_name)), m_render(std::move(render)) {}
+
+float AudioClip::length() const { return static_cast<float>(data().size()) / static_cast<float>(m_sampleRate); }
 
 std::vector<std::int16_t> AudioClip::ToInt16() const {
+    const std::vector<float>& samples = data();
     std::vector<std::int16_t> out;
-    out.reserve(m_data.size());
-    for (float s : m_data) {
+    out.reserve(samples.size());
+    for (float s : samples) {
         float scaled = std::round(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         out.push_back(static_cast<std::int16_t>(scaled));
     }

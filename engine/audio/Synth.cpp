@@ -414,7 +414,16 @@ SynthClipDesc ParseSynthClip(const json& j, const std::string& where) {
     return d;
 }
 
-AudioClipPtr RenderSynthClip(const SynthClipDesc& d) {
+AudioClipPtr RenderSynthClip(const SynthClipDesc& d) { return std::make_shared<AudioClip>(d.name, d.sampleRate, RenderSynthSamples(d)); }
+
+AudioClipPtr SynthesizeClipLazily(const json& description, const std::string& where) {
+    SynthClipDesc d = ParseSynthClip(description, where);
+    std::string name = d.name;
+    const int rate = d.sampleRate;
+    return std::make_shared<AudioClip>(std::move(name), rate, [d = std::move(d)] { return RenderSynthSamples(d); });
+}
+
+std::vector<float> RenderSynthSamples(const SynthClipDesc& d) {
     const int rate = d.sampleRate;
     const float secondsPerBeat = 60.0f / d.tempo;
     std::vector<float> mix;
@@ -463,7 +472,7 @@ AudioClipPtr RenderSynthClip(const SynthClipDesc& d) {
     for (float s : mix) peak = std::max(peak, std::abs(s));
     if (d.peak > 0.0f && peak > 0.0f)
         for (float& s : mix) s *= d.peak / peak;
-    return std::make_shared<AudioClip>(d.name, rate, std::move(mix));
+    return mix;
 }
 
 }  // namespace engine

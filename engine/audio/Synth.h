@@ -106,10 +106,13 @@ struct SynthClipDesc {
 // where names the document (and the place in it) that error messages start with; it may be
 // empty.
 SynthClipDesc ParseSynthClip(const nlohmann::ordered_json& description, const std::string& where);
+std::vector<float> RenderSynthSamples(const SynthClipDesc& description);
 AudioClipPtr RenderSynthClip(const SynthClipDesc& description);
 inline AudioClipPtr SynthesizeClip(const nlohmann::ordered_json& description, const std::string& where) {
     return RenderSynthClip(ParseSynthClip(description, where));
 }
+// Checks the description now and renders it on the clip's first use.
+AudioClipPtr SynthesizeClipLazily(const nlohmann::ordered_json& description, const std::string& where);
 
 // "A4" -> 440, "C#5", "Bb3"; throws SynthError for anything else.
 float NoteFrequency(std::string_view note);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -18,10 +19,16 @@
 namespace engine {
 namespace {
 
-// Clips are rendered once per engine: the same description or file always gives the same clip.
-class AudioClipCache : public Service {
+// Clips are rendered once per process and shared, read-only, by every engine: the same
+// description or file always gives the same clip, so a second engine starts without
+// synthesising anything. A file is known by where it lies and what it holds, so content
+// folders of their own (tests) or a file edited between engines get their own clips.
+class AudioClipCache {
 public:
-    explicit AudioClipCache(Engine&) {}
+    static AudioClipCache& Shared() {
+        static AudioClipCache cache;
+        return cache;
+    }
 
     // Throw ContentError naming the file (or where) and the place in the description.
     AudioClipPtr FromFile(std::string_view contentPath);
@@ -31,14 +38,20 @@ public:
     Json ContentForm(const AudioClip* clip) const;
 
 private:
-    std::map<std::string, AudioClipPtr, std::less<>> m_byFile;
+    struct FileClip {
+        std::string text;
+        AudioClipPtr clip;
+    };
+    // Held while a clip is rendered, so two engines asking for one sound render it once.
+    mutable std::mutex m_mutex;
+    std::map<std::string, FileClip, std::less<>> m_byFile;               // by the file's full path
     std::map<std::string, AudioClipPtr, std::less<>> m_byDescription;   // by the description's text
     std::unordered_map<const AudioClip*, Json> m_forms;
 };
 
 AudioClipPtr Synthesize(const Json& description, const std::string& where) {
     try {
-        return SynthesizeClip(description, where);
+        return SynthesizeClipLazily(description, where);
     } catch (const SynthError& e) {
         throw ContentError(e.what());
     }
@@ -102,15 +115,20 @@ Json WriteMixer(const Object& object, WriteContext& ctx) {
 
 AudioClipPtr AudioClipCache::FromFile(std::string_view contentPath) {
     const std::string path = NormalizeContentPath(contentPath);
-    if (auto it = m_byFile.find(path); it != m_byFile.end()) return it->second;
-    AudioClipPtr clip = Synthesize(ReadContentJson(path), path);
-    m_byFile.emplace(path, clip);
+    std::string text = ReadContentText(path);
+    const std::string file = ResolveContentPath(path).string();
+    std::lock_guard lock(m_mutex);
+    FileClip& known = m_byFile[file];
+    if (known.clip && known.text == text) return known.clip;
+    AudioClipPtr clip = Synthesize(ParseContentJson(text, path), path);
+    known = FileClip{std::move(text), clip};
     m_forms.emplace(clip.get(), Json(path));
     return clip;
 }
 
 AudioClipPtr AudioClipCache::FromDescription(const Json& description, const std::string& where) {
     std::string key = description.dump();
+    std::lock_guard lock(m_mutex);
     if (auto it = m_byDescription.find(key); it != m_byDescription.end()) return it->second;
     AudioClipPtr clip = Synthesize(description, where);
     m_byDescription.emplace(std::move(key), clip);
@@ -119,12 +137,13 @@ AudioClipPtr AudioClipCache::FromDescription(const Json& description, const std:
 }
 
 Json AudioClipCache::ContentForm(const AudioClip* clip) const {
+    std::lock_guard lock(m_mutex);
     auto it = m_forms.find(clip);
     return it == m_forms.end() ? Json(nullptr) : it->second;
 }
 
 AudioClipPtr LoadAudioClip(std::string_view contentPath) {
-    return Engine::Current().GetService<AudioClipCache>().FromFile(contentPath);
+    return AudioClipCache::Shared().FromFile(contentPath);
 }
 
 void RegisterAudioTypes() {
@@ -158,7 +177,7 @@ void FieldCodec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& out, ReadContex
     }
     if (!j.is_object() && !j.is_string())
         ctx.Fail(fmt::format("expected a clip (a synthesis description, a content path or null), got {}", DescribeJson(j)));
-    auto& cache = Engine::Current().GetService<AudioClipCache>();
+    auto& cache = AudioClipCache::Shared();
     try {
         out = j.is_string() ? cache.FromFile(j.get_ref<const std::string&>()) : cache.FromDescription(j, "");
     } catch (const ContentError& e) {
@@ -168,7 +187,7 @@ void FieldCodec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& out, ReadContex
 
 Json FieldCodec<AudioClipPtr>::Write(const AudioClipPtr& clip, WriteContext& ctx) {
     if (!clip) return nullptr;
-    Json form = Engine::Current().GetService<AudioClipCache>().ContentForm(clip.get());
+    Json form = AudioClipCache::Shared().ContentForm(clip.get());
     return form.is_null() ? ctx.NameReference(*clip) : form;
 }
 

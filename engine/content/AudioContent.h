@@ -3,8 +3,9 @@
 //
 // A clip field holds a synthesis description inline ({"name": "Click", "layers": [...]}, see
 // Synth.h), the content path of a file holding one ("assets/Audio/Music/MenuTheme.json"), or
-// null. Clips are rendered once per engine and shared: the same description or file always
-// gives the same clip, so copying a template does not render its sounds again.
+// null. Clips are rendered once per process and shared by every engine: the same description
+// or file always gives the same clip, so copying a template or starting another engine does
+// not render its sounds again.
 //
 // A mixer is a data asset, {"type": "AudioMixer", "fields": {"m_Groups": [{"m_Name": "Master",
 // "m_ExposedVolume": "MasterVolume"}, {"m_Name": "Music", "m_Parent": "Master", ...}]}}; without
@@ -16,7 +17,7 @@
 
 namespace engine {
 
-// A clip file by content path, through the current engine's cache. Throws ContentError.
+// A clip file by content path, through the process's cache. Throws ContentError.
 AudioClipPtr LoadAudioClip(std::string_view contentPath);
 
 // AudioMixer, AudioSource, AudioListener.

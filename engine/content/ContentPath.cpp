@@ -127,13 +127,15 @@ Json ParseContentJson(std::string_view text, std::string_view fileName) {
     return doc;
 }
 
-Json ReadContentJson(std::string_view path) {
+std::string ReadContentText(std::string_view path) {
     fs::path file = ResolveContentPath(path);
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in) throw ContentError(Error{.file = NormalizeContentPath(path), .reason = "cannot be read"});
-    return ParseContentJson(text.str(), NormalizeContentPath(path));
+    return std::move(text).str();
 }
+
+Json ReadContentJson(std::string_view path) { return ParseContentJson(ReadContentText(path), NormalizeContentPath(path)); }
 
 }  // namespace engine

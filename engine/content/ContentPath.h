@@ -28,6 +28,8 @@ std::string NormalizeContentPath(std::string_view path);
 // is refused, the file does not exist, or it lies outside the content folder.
 std::filesystem::path ResolveContentPath(std::string_view path);
 
+// A content file's text. Throws ContentError as ResolveContentPath does, or when it cannot be read.
+std::string ReadContentText(std::string_view path);
 // Reads and parses a content file. Malformed JSON is reported with its line and column.
 Json ReadContentJson(std::string_view path);
 

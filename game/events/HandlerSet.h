@@ -3,9 +3,12 @@
 // recently vacated slot, otherwise the slot after the highest ever used; once the set is empty
 // numbering starts again from the first slot. Delivery order on the event bus (and the
 // ticker's order) depends on exactly this rule, so it is spelled out here rather than left to
-// a standard container.
+// a standard container. An index from element to slot makes adding, finding and removing one
+// element cost O(1) whatever the set's size; T needs std::hash and ==.
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,14 +19,14 @@ class HandlerSet {
 public:
     // False (and nothing changes) when an equal element is already in the set.
     bool Add(const T& value) {
-        if (Find(value) != npos) return false;
+        std::size_t slot = m_vacated.empty() ? m_slots.size() : m_vacated.back();
+        if (!m_index.try_emplace(value, slot).second) return false;
         if (m_vacated.empty()) {
             m_slots.emplace_back(value);
         } else {
-            m_slots[m_vacated.back()].emplace(value);
+            m_slots[slot].emplace(value);
             m_vacated.pop_back();
         }
-        ++m_count;
         return true;
     }
 
@@ -47,8 +50,8 @@ public:
         return removed;
     }
 
-    bool Contains(const T& value) const { return Find(value) != npos; }
-    std::size_t Count() const { return m_count; }
+    bool Contains(const T& value) const { return m_index.contains(value); }
+    std::size_t Count() const { return m_index.size(); }
 
     // Slot access for a walk that tolerates changes to the set while it runs: re-read
     // SlotCount() every step and copy what you call.
@@ -67,14 +70,14 @@ private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     std::size_t Find(const T& value) const {
-        for (std::size_t i = 0; i < m_slots.size(); ++i)
-            if (m_slots[i] && *m_slots[i] == value) return i;
-        return npos;
+        auto it = m_index.find(value);
+        return it == m_index.end() ? npos : it->second;
     }
 
     void Vacate(std::size_t slot) {
+        m_index.erase(*m_slots[slot]);
         m_slots[slot].reset();
-        if (--m_count == 0) {
+        if (m_index.empty()) {
             m_slots.clear();
             m_vacated.clear();
         } else {
@@ -84,7 +87,7 @@ private:
 
     std::vector<std::optional<T>> m_slots;
     std::vector<std::size_t> m_vacated;   // most recently vacated last
-    std::size_t m_count = 0;
+    std::unordered_map<T, std::size_t> m_index;   // element -> its slot
 };
 
 }  // namespace Quenvale::Events
