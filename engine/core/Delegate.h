@@ -1,9 +1,11 @@
 #pragma once
 // Bound callables that compare equal when they call the same method on the same receiver,
-// so a subscriber can build a fresh handler to unsubscribe with.
+// so a subscriber can build a fresh handler to unsubscribe with. A delegate is a receiver
+// pointer, a thunk, a pointer to what is known of the bound method (its identity, its name for
+// traces, how to describe its receiver) and the receiver's object id for its liveness: 32
+// bytes, trivially copyable, nothing allocated or counted when one is made or copied.
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,6 +47,27 @@ std::string DescribeReceiver(const void* receiver) {
     }
 }
 
+// What a delegate knows of what it calls, one constant per bound method (or function, or
+// callable type): its address is the method's identity, distinct even when two methods
+// compile to the same code.
+struct DelegateMeta {
+    const void* identity;   // the bound method's, whatever the receiver's static type
+    std::string_view (*name)();
+    std::string (*describe)(const void* receiver);   // null: not an engine object's method
+};
+
+template <auto Method, class C>
+inline constexpr DelegateMeta kBoundMeta{&MethodTag<Method>::id, &MethodName<Method>, &DescribeReceiver<C>};
+template <auto Function>
+inline constexpr DelegateMeta kFreeMeta{&MethodTag<Function>::id, &MethodName<Function>, nullptr};
+inline std::string_view LambdaName() { return "lambda"; }
+template <class F>
+struct CallableTag {
+    static constexpr char id = 0;
+};
+template <class F>
+inline constexpr DelegateMeta kCallableMeta{&CallableTag<F>::id, &LambdaName, nullptr};
+
 }  // namespace detail
 
 template <class Signature>
@@ -63,9 +86,7 @@ public:
         d.m_thunk = [](void* r, Args... args) -> R {
             return (static_cast<C*>(r)->*Method)(std::forward<Args>(args)...);
         };
-        d.m_identity = &detail::MethodTag<Method>::id;
-        d.m_name = detail::MethodName<Method>();
-        d.m_describe = &detail::DescribeReceiver<C>;
+        d.m_meta = &detail::kBoundMeta<Method, std::remove_cv_t<C>>;
         d.m_life = IdOf(receiver);
         return d;
     }
@@ -75,57 +96,54 @@ public:
     static Delegate Free() {
         Delegate d;
         d.m_thunk = [](void*, Args... args) -> R { return Function(std::forward<Args>(args)...); };
-        d.m_identity = &detail::MethodTag<Function>::id;
-        d.m_name = detail::MethodName<Function>();
+        d.m_meta = &detail::kFreeMeta<Function>;
         return d;
     }
 
-    // Any callable; equal only to copies of itself.
+    // A callable the caller keeps alive for as long as the delegate may be called (the
+    // delegate holds a pointer to it, not a copy); equal only to delegates of that callable.
     template <class F>
-    static Delegate Lambda(F&& f, std::string_view name = "lambda") {
+    static Delegate Lambda(F& callable) {
         Delegate d;
-        auto holder = std::make_shared<std::function<R(Args...)>>(std::forward<F>(f));
-        d.m_receiver = holder.get();
-        d.m_holder = std::move(holder);
-        d.m_thunk = [](void* r, Args... args) -> R {
-            return (*static_cast<std::function<R(Args...)>*>(r))(std::forward<Args>(args)...);
-        };
-        d.m_identity = d.m_receiver;
-        d.m_name = name;
+        d.m_receiver = const_cast<void*>(static_cast<const void*>(&callable));
+        d.m_thunk = [](void* r, Args... args) -> R { return (*static_cast<F*>(r))(std::forward<Args>(args)...); };
+        d.m_meta = &detail::kCallableMeta<F>;
         return d;
     }
+    template <class F>
+    static Delegate Lambda(const F&&) = delete;   // a temporary would be gone before the call
 
     R operator()(Args... args) const { return m_thunk(m_receiver, std::forward<Args>(args)...); }
     explicit operator bool() const { return m_thunk != nullptr; }
 
     friend bool operator==(const Delegate& a, const Delegate& b) {
-        return a.m_identity == b.m_identity && a.m_receiver == b.m_receiver;
+        return a.Identity() == b.Identity() && a.m_receiver == b.m_receiver;
     }
 
     std::size_t Hash() const {
-        auto h1 = std::hash<const void*>{}(m_identity);
+        auto h1 = std::hash<const void*>{}(Identity());
         auto h2 = std::hash<const void*>{}(m_receiver);
         return h1 ^ (h2 + 0x9e3779b97f4a7c15ull + (h1 << 6) + (h1 >> 2));
     }
 
-    std::string_view MethodName() const { return m_name; }
-    const void* Receiver() const { return m_holder ? nullptr : m_receiver; }
+    std::string_view MethodName() const { return m_meta ? m_meta->name() : std::string_view{}; }
     std::string ReceiverText() const {
-        return m_describe && IsReceiverAlive() ? m_describe(m_receiver) : std::string{};
+        return m_meta && m_meta->describe && IsReceiverAlive() ? m_meta->describe(m_receiver) : std::string{};
     }
     // False once an engine object that the delegate is bound to has been destroyed.
     bool IsReceiverAlive() const { return !m_life.IsSet() || m_life.Alive(); }
 
 private:
     using Thunk = R (*)(void*, Args...);
+    const void* Identity() const { return m_meta ? m_meta->identity : nullptr; }
+
     void* m_receiver = nullptr;
     Thunk m_thunk = nullptr;
-    const void* m_identity = nullptr;
-    std::string_view m_name;
-    std::string (*m_describe)(const void*) = nullptr;
-    std::shared_ptr<void> m_holder;
+    const detail::DelegateMeta* m_meta = nullptr;
     ObjectId m_life;
 };
+
+static_assert(std::is_trivially_copyable_v<Delegate<void()>>);
 
 }  // namespace engine
 

@@ -122,14 +122,14 @@ void Engine::BuildDefaultLoop() {
         }),
         Phase(TypeId::Of<Update>(), {
             Record(TypeId::Of<Update::ScriptRunBehaviourUpdate>(),
-                   D::Lambda([this] { RunPendingStarts(); RunBehaviours(UpdatePhase, &Lifecycle::Update); }, "ScriptRunBehaviourUpdate")),
+                   D::Bind<&Engine::RunUpdateBehaviours>(this)),
             Record(TypeId::Of<Update::MainThreadQueueDrain>(), D::Bind<&WorkQueue::Drain>(&m_mainThread)),
             Record(TypeId::Of<Update::ScriptRunDelayedDynamicFrameRate>(), D::Bind<&Engine::ResumeFrameRoutines>(this)),
         }),
         Phase(TypeId::Of<PreLateUpdate>(), {Record(TypeId::Of<PreLateUpdate::DirectorUpdateAnimation>())}),
         Phase(TypeId::Of<LateUpdate>(), {
             Record(TypeId::Of<LateUpdate::ScriptRunBehaviourLateUpdate>(),
-                   D::Lambda([this] { RunBehaviours(LateUpdatePhase, &Lifecycle::LateUpdate); }, "ScriptRunBehaviourLateUpdate")),
+                   D::Bind<&Engine::RunLateUpdateBehaviours>(this)),
         }),
         Phase(TypeId::Of<PostLateUpdate>(), {
             Record(TypeId::Of<PostLateUpdate::UpdateAudio>()),
@@ -278,6 +278,13 @@ void Engine::UnlistBehaviour(Component& component) {
 void Engine::RunBehaviours(BehaviourPhase phase, void (*call)(Component&)) {
     m_behaviours[phase].Run(call, *m_active, *m_persistent);
 }
+
+void Engine::RunUpdateBehaviours() {
+    RunPendingStarts();
+    RunBehaviours(UpdatePhase, &Lifecycle::Update);
+}
+
+void Engine::RunLateUpdateBehaviours() { RunBehaviours(LateUpdatePhase, &Lifecycle::LateUpdate); }
 
 void Engine::RunFixedBehaviours() {
     RunPendingStarts();

@@ -184,6 +184,8 @@ private:
     void RunRealTimers();
     void RunPendingStarts();
     void RunFixedBehaviours();
+    void RunUpdateBehaviours();
+    void RunLateUpdateBehaviours();
     void RunBehaviours(BehaviourPhase phase, void (*call)(Component&));
     void ListBehaviours(Component& component);
     void ResumeFixedRoutines();

@@ -378,10 +378,11 @@ TEST_F(InputTest, AFreshlyBoundDelegateUnsubscribesEvenFromInsideACallback) {
 
 TEST_F(InputTest, AHandlerMayDestroyTheSetItListensTo) {
     int calls = 0;
-    press.started += InputActionEvent::Handler::Lambda([&](const CallbackContext&) {
+    auto destroySet = [&](const CallbackContext&) {
         ++calls;
         gameplay.reset();
-    });
+    };
+    press.started += InputActionEvent::Handler::Lambda(destroySet);
     dialogue->Enable();
     Recorder r;
     r.Listen(tap);
@@ -395,7 +396,8 @@ TEST_F(InputTest, AHandlerMayDestroyTheSetItListensTo) {
 }
 
 TEST_F(InputTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
-    press.started += InputActionEvent::Handler::Lambda([](const CallbackContext&) { throw std::runtime_error("boom"); });
+    auto boom = [](const CallbackContext&) { throw std::runtime_error("boom"); };
+    press.started += InputActionEvent::Handler::Lambda(boom);
     Recorder r;
     r.Listen(press);
     gameplay->Enable();

@@ -63,7 +63,8 @@ TEST_F(LevelTest, SandboxWalkedUpTheStairsAndTheWallAndDownTheLedge) {
     };
     using namespace Quenvale::Events;
     int ends = 0;
-    auto onEnd = EventDispatcher::Action<EndOfLevelEvent>::Lambda([&](EndOfLevelEvent) { ++ends; });
+    auto countEnds = [&](EndOfLevelEvent) { ++ends; };
+    auto onEnd = EventDispatcher::Action<EndOfLevelEvent>::Lambda(countEnds);
     EventDispatcher::AddListener<EndOfLevelEvent>(onEnd);
 
     const std::vector<Move> route = {

@@ -32,8 +32,9 @@ TEST_F(TouchSetTest, GameplayPressStartsOnTouchAndIsCancelledOnLift) {
     InputAction_Map map;
     Journal journal;
     auto& press = map.Touch_Input().TouchPress();
-    press.started += engine::InputActionEvent::Handler::Lambda(journal.Note("press"));
-    press.canceled += engine::InputActionEvent::Handler::Lambda(journal.Note("press"));
+    auto note = journal.Note("press");
+    press.started += engine::InputActionEvent::Handler::Lambda(note);
+    press.canceled += engine::InputActionEvent::Handler::Lambda(note);
     map.Enable();
     EXPECT_TRUE(map.Touch_Input().enabled());
 
@@ -57,7 +58,8 @@ TEST_F(TouchSetTest, GameplayPressStartsOnTouchAndIsCancelledOnLift) {
 TEST_F(TouchSetTest, DialoguePressIsPerformedOnACompletedTap) {
     UI_TochControlls dialogue;
     Journal journal;
-    dialogue.Touch().TouchPress().performed += engine::InputActionEvent::Handler::Lambda(journal.Note("tap"));
+    auto note = journal.Note("tap");
+    dialogue.Touch().TouchPress().performed += engine::InputActionEvent::Handler::Lambda(note);
     dialogue.Enable();
     touch().FingerDown(0, {300, 300});
     Step();
