@@ -139,7 +139,11 @@ PreferenceStore& PreferenceStore::Current() {
     return *store;
 }
 
-void PreferenceStore::SetCurrent(std::unique_ptr<PreferenceStore> store) { CurrentStore() = std::move(store); }
+void PreferenceStore::SetCurrent(std::unique_ptr<PreferenceStore> store) {
+    // Clearing it once the engine is gone has nothing left to do: the store went with it.
+    if (!store && !Engine::TryCurrent()) return;
+    CurrentStore() = std::move(store);
+}
 
 void PreferenceStore::Load() {
     RemoveStaleTemporaries();

@@ -25,7 +25,8 @@ public:
     // The store the game reads and writes in the current engine; made at DefaultPath() on
     // first use.
     static PreferenceStore& Current();
-    // Replaces it (tests and tools point it at a file of their own).
+    // Replaces it (tests and tools point it at a file of their own). Throws std::logic_error
+    // when no engine is current, except for clearing it, which then does nothing.
     static void SetCurrent(std::unique_ptr<PreferenceStore> store);
 
     const std::filesystem::path& path() const { return m_path; }
