@@ -82,19 +82,7 @@ TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileAlongTheWallOrByTheBow) {
 }
 
 // Started from the main menu, where the scene loader lives: the hero's death restarts the level.
-PlayedLevel PlayFromMenu(const std::string& script) {
-    app::Options o;
-    o.mode = app::Mode::Headless;
-    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
-    o.trace = true;
-    std::stringstream out, err;
-    PlayedLevel p;
-    p.status = app::RunHeadless(o, out, err);
-    p.err = err.str();
-    std::string line;
-    while (std::getline(out, line)) p.lines.push_back(Json::parse(line));
-    return p;
-}
+PlayedLevel PlayFromMenu(const std::string& script) { return PlayScene("", script); }
 
 struct RestartCase {
     const char* script;

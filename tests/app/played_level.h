@@ -38,7 +38,8 @@ struct PlayedLevel {
     }
 };
 
-// A scene (content path) played by content/scripts/<script>.txt.
+// A scene (content path; empty for none, which opens the main menu) played by
+// content/scripts/<script>.txt.
 inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
     app::Options o;
     o.mode = app::Mode::Headless;
