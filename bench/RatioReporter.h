@@ -24,3 +24,13 @@ public:
 
     std::map<std::string, double> times;
 };
+
+// Runs the registered benchmarks into the reporter, with the command line's benchmark flags.
+// False, having run nothing, for an argument the library does not know.
+inline bool RunBenchmarks(int& argc, char** argv, RatioReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}

@@ -48,11 +48,8 @@ int main(int argc, char** argv) {
     for (int demons : {0, 1, 10, 50})
         benchmark::RegisterBenchmark(fmt::format("Turn/demons:{}", demons).c_str(), Turn, demons)
             ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     fmt::print("\n");
     for (int demons : {1, 10, 50})

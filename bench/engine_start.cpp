@@ -86,11 +86,8 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     benchmark::RegisterBenchmark("Process/emptyScript", Process)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
     benchmark::RegisterBenchmark("SecondEngine/start", SecondEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     const auto& t = reporter.times;
     auto ms = [&](const char* name) { return t.count(name) ? fmt::format("{:.1f} ms", t.at(name)) : std::string("-"); };

@@ -98,12 +98,9 @@ int main(int argc, char** argv) {
     for (int n : kReceivers)
         for (auto& [way, fn] : ways) benchmark::RegisterBenchmark(Name(way, n).c_str(), fn, n);
     for (int n : kOthers) benchmark::RegisterBenchmark(fmt::format("Subscribe+Unsubscribe/others:{}", n).c_str(), Subscribe, n);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     engine::Engine engine;   // the bus is the current engine's
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     const auto& t = reporter.times;
     fmt::print("\nOne Dispatch as a ratio of the same deliveries made another way:\n");

@@ -79,11 +79,8 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleMinimum(engine::LogType::Warning);   // not a line per turn
     for (const Case& c : kCases)
         benchmark::RegisterBenchmark(c.name, Turn, c.platforms, c.lava)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     fmt::print("\n");
     for (const Case& c : kCases)

@@ -107,11 +107,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Read/Ref to destroyed", ReadRef, true);
     benchmark::RegisterBenchmark("Read/pointer", ReadPointer);
     benchmark::RegisterBenchmark("Objects/make and free 1024", MakeAndFreeObjects);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     fmt::print("\nA reference as a ratio of a raw pointer doing the same:\n");
     fmt::print("make: {}   copy: {}   read: {}   read when destroyed: {}\n", reporter.Ratio("Make/Ref", "Make/pointer"),

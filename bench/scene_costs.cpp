@@ -137,11 +137,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LoadTeardown/tiles:1000", LoadTeardown, 40, 25)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadTeardown/tiles:10000", LoadTeardown, 100, 100)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turn/sandbox", HeadlessTurn)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     fmt::print("\nframe at 1,024 tiles / sandbox frame:            {}\n", reporter.Ratio("Frame/tiles:1024", "Frame/sandbox"));
     fmt::print("frame at 10^4 tiles / sandbox frame:             {} (goal <= 2)\n",
