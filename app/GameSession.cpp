@@ -2,6 +2,7 @@
 
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "game/events/EventDispatcher.h"
@@ -93,10 +94,28 @@ engine::Status GameSession::LoadScene(const std::string& scene) {
         if (!builder) return engine::Error{.file = *path, .reason = "no builder for scenes of kind '" + kind + "'"};
         engine::SceneEntry entry{fs::path(*path).stem().string(), *path,
                                  [builder, path = *path](engine::Scene& s) { (*builder)(s, path); }};
-        loaded = m_engine->LoadScene(entry, -1);
+        if (kind == "level") {
+            // A level of its own is listed after the shipped scenes, so a death or Restart
+            // reloads it by build index as any level is reloaded.
+            std::vector<engine::SceneEntry> extended = list;
+            extended.push_back(entry);
+            buildIndex = static_cast<int>(extended.size()) - 1;
+            m_engine->SetBuildList(std::move(extended));
+            loaded = m_engine->LoadScene(buildIndex);
+        } else {
+            loaded = m_engine->LoadScene(entry, -1);
+        }
     }
     if (!loaded) return loaded.error();
+    if (kind == "level") PlayInLevelFlow();
     return {};
+}
+
+void GameSession::PlayInLevelFlow() {
+    // The main menu brings the loader; a level opened alone gets one of its own, as though
+    // it had been chosen there.
+    if (!SceneLoader::Instance()) engine::Instantiate(std::string_view(kSceneLoaderTemplate));
+    if (SceneLoader* loader = SceneLoader::Instance()) loader->PlayActiveSceneAsLevel();
 }
 
 engine::Status GameSession::LoadFirstScene() {

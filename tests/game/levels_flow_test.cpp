@@ -249,6 +249,28 @@ TEST_F(FlowTest, TheEndOfALevelLeadsToTheNextAndTheLastToTheMainMenu) {
     EXPECT_EQ(Loader().CurrentLevel()->LevelName(), "Around the Tower");
 }
 
+TEST_F(FlowTest, ALevelOfNoLevelAssetPlayedAloneKeepsItsCheckpointAndItsEndLeadsToTheMainMenu) {
+    std::vector<engine::SceneEntry> scenes = engine().buildList();
+    scenes.push_back(LevelEntry("Mine", kCheckpointLevel));
+    const int mine = static_cast<int>(scenes.size()) - 1;
+    engine().SetBuildList(std::move(scenes));
+    EventDispatcher::Dispatch(LoadSceneEvent(nullptr, mine));
+    Settle();
+    Loader().PlayActiveSceneAsLevel();
+    EXPECT_EQ(Loader().CurrentLevel(), nullptr);
+    EventDispatcher::Dispatch(CheckpointEvent(nullptr, 2, 2, 3));
+    Display().OnRestartButtonClicked();
+    Settle();
+    EXPECT_EQ(HeroTile(), glm::ivec3(2, 0, 0));
+    EXPECT_EQ(Hero().GetComponent<PlayerInventory>()->GetNumberOfArrows(), 3);
+    EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
+    Settle();
+    EXPECT_EQ(engine().activeSceneBuildIndex(), 0);
+    EXPECT_EQ(Loader().GetLevelCheckpoint(), 0) << "done with it";
+    Choose("First Climb");
+    EXPECT_EQ(HeroTile(), glm::ivec3(0, 0, 0));
+}
+
 TEST_F(FlowTest, TheEndOfASceneThatIsNoLevelLeadsToTheFirstLevel) {
     EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
     Settle();

@@ -1,0 +1,85 @@
+// A level opened alone with --scene plays inside the level flow, as one chosen in the main
+// menu: a death starts it over at its checkpoint, the in-level menu's Restart and Main menu
+// work, and its end leads on to the next level of the list.
+#include "played_level.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using engine::Json;
+
+// The scenes the trace saw become active, in order.
+std::vector<std::string> Scenes(const PlayedLevel& p) {
+    std::vector<std::string> scenes;
+    for (const Json& l : p.lines)
+        if (l.contains("scene")) scenes.push_back(l["scene"]);
+    return scenes;
+}
+
+// A script of a test's own, as a file for --input.
+PlayedLevel PlayText(const std::string& scene, const std::string& script) {
+    const auto file = std::filesystem::temp_directory_path() / ("quenvale_alone_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << script;
+    app::Options o;
+    o.mode = app::Mode::Headless;
+    o.scene = scene;
+    o.input = file.string();
+    o.trace = true;
+    std::stringstream out, err;
+    PlayedLevel p;
+    p.status = app::RunHeadless(o, out, err);
+    p.err = err.str();
+    std::filesystem::remove(file);
+    std::string line;
+    while (std::getline(out, line)) p.lines.push_back(Json::parse(line));
+    return p;
+}
+
+TEST(LevelAloneTest, ADeathStartsTheLevelOverAtItsCheckpoint) {
+    PlayedLevel p = PlayScene("assets/levels/crumbling_path.json", "crumbling_path_restart");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.Logged("Player died"));
+    EXPECT_TRUE(p.Logged("Checkpoint loaded: 1"));
+    EXPECT_EQ(Scenes(p), (std::vector<std::string>{"CrumblingPath", "CrumblingPath"}));
+    const Json& state = p.lines.back()["state"];
+    EXPECT_EQ(state["level"], "Crumbling Path");
+    EXPECT_EQ(state["checkpoint"], 1);
+    EXPECT_EQ(state["hero"]["alive"], true);
+    EXPECT_EQ(state["hero"]["tile"], Json::parse("[3, 0, 0]")) << "at the checkpoint";
+    EXPECT_EQ(state["hero"]["arrows"], 1) << "with the checkpoint's arrow";
+}
+
+TEST(LevelAloneTest, ItsEndLeadsOnToTheNextLevelOfTheList) {
+    PlayedLevel p = PlayScene("assets/levels/lava_crossing.json", "lava_crossing_leads_on");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
+    EXPECT_EQ(Scenes(p), (std::vector<std::string>{"LavaCrossing", "CrumblingPath"}));
+    const Json& state = p.lines.back()["state"];
+    EXPECT_EQ(state["level"], "Crumbling Path");
+    EXPECT_EQ(state["hero"]["tile"], Json::parse("[0, 0, 0]"));
+}
+
+TEST(LevelAloneTest, RestartAndMainMenuInTheInLevelMenuWork) {
+    PlayedLevel p = PlayText("assets/levels/sandbox.json",
+                             "swipe 60 -60\nsettle\npress Menu\nwait 0.5\npress Restart\nsettle\n"
+                             "press Menu\nwait 0.5\npress Back to main menu\nsettle\n");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(Scenes(p), (std::vector<std::string>{"Sandbox", "Sandbox", "MainMenu"}));
+    const Json& state = p.lines.back()["state"];
+    EXPECT_EQ(state["scene"], "MainMenu");
+    EXPECT_EQ(state["level"], "First Climb") << "kept, as when the level was chosen in the menu";
+}
+
+TEST(LevelAloneTest, ASceneThatIsNotALevelOpensAsItIs) {
+    PlayedLevel p = PlayText("scenes/MainMenu.json", "settle\n");
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.lines.back()["state"]["level"], nullptr);
+}
+
+}  // namespace
