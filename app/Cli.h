@@ -2,7 +2,7 @@
 // Command line of the quenvale executable.
 //   quenvale                                   the game in a window (a headless demo without a display)
 //   quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--size WxH]
-//   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]
+//   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace [--state-every-turn]]
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
 #include <glm/vec2.hpp>
@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot;   // PNG to write after the script, then exit
     std::string target;       // export-sounds folder / validate level
     bool trace = false;
+    bool stateEveryTurn = false;   // the trace gets a state line after each settled turn
     bool vsync = true;
     bool fullscreen = false;
     glm::ivec2 windowSize{1280, 720};   // --size

@@ -55,6 +55,13 @@ public:
     bool IsWriting() const { return m_EnableTextWriter; }
     std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
     std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
+    // What the panel shows, for the trace: the speaker's name, the sentence as written so far,
+    // the two portraits and the option buttons.
+    const engine::Text* NameText() const { return m_NameText.get(); }
+    const engine::Text* SentenceText() const { return m_SentenceText.get(); }
+    const engine::Image* AvatarLeft() const { return m_AvatarLeft.get(); }
+    const engine::Image* AvatarRight() const { return m_AvatarRight.get(); }
+    const std::vector<engine::Ref<engine::Button>>& OptionButtons() const { return m_DialogueButtonRefrences; }
 
     template <class F>
     void Fields(F& f) {

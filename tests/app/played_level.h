@@ -14,6 +14,8 @@ struct PlayedLevel {
     int status = -1;
     std::vector<engine::Json> lines;
     std::string err;
+    // A level opened alone leads on when it ends: its outcome is the state it was left in.
+    bool levelAlone = false;
 
     bool Logged(const std::string& text) const {
         for (const engine::Json& l : lines)
@@ -30,7 +32,19 @@ struct PlayedLevel {
         for (const engine::Json& l : lines) n += l.contains("event") && l["event"] == type;
         return n;
     }
-    const engine::Json& State() const { return lines.back()["state"]; }
+    // The last state line; for a level opened alone, the last one before the next scene came.
+    const engine::Json& State() const {
+        const engine::Json* last = &lines.back();
+        if (levelAlone) {
+            int scenes = 0;
+            const engine::Json* before = nullptr;
+            for (const engine::Json& l : lines) {
+                if (l.contains("scene") && ++scenes == 2 && before) return (*before)["state"];
+                if (l.contains("state")) before = &l;
+            }
+        }
+        return (*last)["state"];
+    }
     const engine::Json* Enemy(const std::string& name) const {
         for (const engine::Json& e : State()["enemies"])
             if (e["name"] == name) return &e;
@@ -46,8 +60,10 @@ inline PlayedLevel PlayScene(const std::string& scene, const std::string& script
     o.scene = scene;
     o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
     o.trace = true;
+    o.stateEveryTurn = true;
     std::stringstream out, err;
     PlayedLevel p;
+    p.levelAlone = !scene.empty() && scene.starts_with("assets/levels/");
     p.status = app::RunHeadless(o, out, err);
     p.err = err.str();
     std::string line;
