@@ -53,6 +53,8 @@ public:
     bool IsOpen() const;
     bool IsChoiceOffered() const { return !m_EnableInput && IsOpen(); }
     bool IsWriting() const { return m_EnableTextWriter; }
+    // Open and holding the hero's input: nothing moves until the player taps through it.
+    bool WaitsForTap() const { return IsOpen() && m_blocking; }
     std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
     std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
     // What the panel shows, for the trace: the speaker's name, the sentence as written so far,

@@ -1,7 +1,11 @@
 // `quenvale validate` judges a level as the game's load does: what the load refuses, it
 // refuses, one line naming the file and the place, and a level that cannot be won fails too.
+#include "app/GameSession.h"
 #include "app/Tools.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "game/levels/LevelAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,44 @@ TEST_F(ValidateTest, AcceptsALevelThatLoadsAndCanBeWalkedToItsEnd) {
     Outcome r = Validate("fine.json", R"({"layers": [["S#", ".E"], ["..", ".."]]})");
     EXPECT_EQ(r.out, "assets/levels/fine.json: valid\n");
     EXPECT_EQ(r.status, 0);
+}
+
+// Not validate's, but the same promise: a level asset whose scene reference cannot be right is
+// refused when it is read, with one line.
+TEST_F(ValidateTest, ALevelAssetWhoseSceneReferenceCannotBeRightIsRefusedWithOneLine) {
+    fs::create_directories(m_root / "scenes");
+    fs::create_directories(m_root / "assets/LevelAssets");
+    std::ofstream(m_root / "scenes/build.json") << R"({"scenes": ["scenes/Menu.json", {"path": "assets/levels/a.json", "kind": "level"}]})";
+    std::ofstream(m_root / "scenes/Menu.json") << R"({"objects": []})";
+    std::ofstream(m_root / "assets/levels/a.json") << R"({"layers": [["SE"]]})";
+    struct Case {
+        const char* reference;
+        const char* line;   // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"sceneName": "A", "scenePath": "assets/levels/a.json", "buildIndex": 1})", ""},
+        {R"({"sceneName": "", "scenePath": "", "buildIndex": -1})", ""},
+        {R"({"sceneName": "A", "scenePath": "assets/levels/a.json", "buildIndex": -2})", "build index -2 names no scene (-1 for none)"},
+        {R"({"sceneName": "A", "scenePath": "../a.json", "buildIndex": 1})", "scene path '../a.json': refused: the path leaves the content folder"},
+        {R"({"sceneName": "A", "scenePath": "assets/levels/gone.json", "buildIndex": 1})", "scene path 'assets/levels/gone.json': file not found"},
+        {R"({"sceneName": "A", "scenePath": "scenes/Menu.json", "buildIndex": 1})",
+         "build index 1 is assets/levels/a.json in the build list, but the scene path says scenes/Menu.json"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Level" + std::to_string(n++);
+        std::ofstream(m_root / "assets/LevelAssets" / (name + ".json"))
+            << R"({"type": "LevelAsset", "fields": {"m_levelName": "A", "m_sceneReference": )" << c.reference << "}}";
+        app::GameSession session(engine::EngineConfig{});
+        engine::LogCapture log;
+        const bool loaded = engine::Resources::Load<LevelAsset>("LevelAssets/" + name) != nullptr;
+        EXPECT_EQ(loaded, std::string(c.line).empty()) << c.reference;
+        if (!loaded) {
+            EXPECT_EQ(log.Lines(engine::LogType::Error),
+                      std::vector<std::string>{"Resource could not be loaded: assets/LevelAssets/" + name +
+                                               ".json: m_sceneReference: " + c.line});
+        }
+    }
 }
 
 }  // namespace
