@@ -4,7 +4,7 @@
 //   {"frame":N,"event":"PlayerMovedEvent","sender":"...","fields":{...}}
 //   {"frame":N,"time":T,"sound":"LeverPull","volume":V}     an effect as it starts
 //   {"frame":N,"time":T,"music":"LevelTheme","volume":V}    a change of music
-//   {"frame":N,"scene":"Sandbox","buildIndex":1}            the active scene changed
+//   {"frame":N,"scene":"FirstClimb","buildIndex":1}          the active scene changed
 //   {"state":{...}}                                          see GameState
 #include "engine/content/ContentPath.h"
 #include "engine/core/Engine.h"

@@ -70,7 +70,7 @@ TEST(LevelAloneTest, RestartAndMainMenuInTheInLevelMenuWork) {
                              "swipe 60 -60\nsettle\npress Menu\nwait 0.5\npress Restart\nsettle\n"
                              "press Menu\nwait 0.5\npress Back to main menu\nsettle\n");
     ASSERT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(Scenes(p), (std::vector<std::string>{"Sandbox", "Sandbox", "MainMenu"}));
+    EXPECT_EQ(Scenes(p), (std::vector<std::string>{"FirstClimb", "FirstClimb", "MainMenu"}));
     const Json& state = p.lines.back()["state"];
     EXPECT_EQ(state["scene"], "MainMenu");
     EXPECT_EQ(state["level"], "First Climb") << "kept, as when the level was chosen in the menu";
