@@ -5,6 +5,7 @@
 // furthest checkpoint reached in the current level, in memory only, so that a reloaded level
 // resumes there. A loader that arrives with a later scene (the main menu again) destroys
 // itself: the first one stays.
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -51,6 +52,7 @@ public:
         f("m_mainMenu", m_mainMenu);
         f("m_levels", m_levels);
     }
+    void CheckFields(engine::ReadContext& ctx) const { engine::CheckDuration(ctx, "m_fadeDuration", m_fadeDuration); }
 
 protected:
     void Awake() override;

@@ -10,6 +10,7 @@
 //
 // Where the dialogue could leave the hero stuck, it ends instead: a trigger without a dialogue
 // ends at once, and a choice with no two buttons to answer it takes the first option.
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -80,6 +81,10 @@ public:
         f("m_TimeActivatedDialogue", m_TimeActivatedDialogue);
         f("m_TextWriteTimePerChar", m_TextWriteTimePerChar);
         f("m_EnableInput", m_EnableInput);
+    }
+    void CheckFields(engine::ReadContext& ctx) const {
+        engine::CheckDuration(ctx, "m_DialogueStartDelay", m_DialogueStartDelay);
+        engine::CheckDuration(ctx, "m_TextWriteTimePerChar", m_TextWriteTimePerChar);
     }
 
 protected:
