@@ -58,7 +58,8 @@ bool CollectRefusals(const std::string& file, std::vector<ValidationLine>& lines
     } catch (const std::exception& e) {
         ended = engine::Error{.file = file, .reason = e.what()};   // as the engine's load reports it
     }
-    for (const engine::Error& refusal : collector.Refusals()) lines.push_back({ValidationLine::Kind::Refusal, refusal.Message()});
+    for (const engine::Error& refusal : collector.Refusals())
+        lines.push_back({ValidationLine::Kind::Refusal, refusal.Message()});
     if (ended && collector.Refusals().empty()) lines.push_back({ValidationLine::Kind::Refusal, ended->Message()});
     return !ended;
 }
@@ -83,20 +84,28 @@ void CheckLevel(const std::string& file, const engine::Json& doc, std::vector<Va
     const bool hasStart = std::none_of(findings.begin(), findings.end(),
                                        [](const GridFinding& f) { return f.kind == GridFinding::Kind::NoStartingTile; });
     if (endings.empty()) {
-        checks.push_back({ValidationLine::Kind::Finding, fmt::format("{}: layers: the level has no ending tile ('E'), so it can never be won", file)});
+        checks.push_back({ValidationLine::Kind::Finding,
+                          fmt::format("{}: layers: the level has no ending tile ('E'), so it can never be won", file)});
     } else if (hasStart) {
         const Places walked = OnFoot(level.grid);
         if (std::none_of(endings.begin(), endings.end(), [&](glm::ivec3 cell) { return Reaches(walked, cell); })) {
-            // Said once here, rather than again as an unreachable ending tile.
-            std::erase_if(findings, [&](const GridFinding& f) {
-                return f.kind == GridFinding::Kind::Unreachable && std::find(endings.begin(), endings.end(), f.cell) != endings.end();
-            });
-            checks.push_back({movingHelp ? ValidationLine::Kind::Warning : ValidationLine::Kind::Finding, fmt::format("{}: tile {}: no path on foot from a starting tile to the ending tile{}",
-                                                       file, CellText(endings.front()),
-                                                       movingHelp ? " (platforms may carry the hero there)" : "")});
+            const std::string where = fmt::format("{}: tile {}: no path on foot from a starting tile to the ending tile", file,
+                                                  CellText(endings.front()));
+            if (movingHelp) {
+                // Riding may still get there: the grid's own reach, platforms moved, judges that.
+                checks.push_back({ValidationLine::Kind::Warning, where + " (platforms may carry the hero there)"});
+            } else {
+                // Said once here, rather than again as an unreachable ending tile.
+                std::erase_if(findings, [&](const GridFinding& f) {
+                    return f.kind == GridFinding::Kind::Unreachable &&
+                           std::find(endings.begin(), endings.end(), f.cell) != endings.end();
+                });
+                checks.push_back({ValidationLine::Kind::Finding, where});
+            }
         }
     }
-    for (const GridFinding& finding : findings) lines.push_back({ValidationLine::Kind::Finding, fmt::format("{}: {}", file, finding.text)});
+    for (const GridFinding& finding : findings)
+        lines.push_back({ValidationLine::Kind::Finding, fmt::format("{}: {}", file, finding.text)});
     lines.insert(lines.end(), checks.begin(), checks.end());
 }
 

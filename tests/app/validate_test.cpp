@@ -91,6 +91,26 @@ TEST_F(ValidateTest, NamesEveryRefusalOfOneLoadNotOnlyTheFirst) {
               "assets/levels/two.json: object 'b', component 'LevelSettings', field 'm_tileColour': unknown field\n");
 }
 
+TEST_F(ValidateTest, AnEndingOnlyAPlatformReachesIsAWarningAndOneNothingReachesAnError) {
+    // The tile at x = 1 rides to x = 2, beside the end.
+    const char* riding = R"({"layers": [["S#.E"]], "tiles": [{"at": [1, 0, 0], "parent": "platform"}],
+        "objects": [{"id": "platform", "transform": {"position": [1, 0, 0]},
+                     "components": [{"type": "MovingPlatform", "fields": {"waypoints": [[2, 0, 0]]}}]}]})";
+    Outcome r = Validate("riding.json", riding);
+    EXPECT_EQ(r.out, "warning: assets/levels/riding.json: tile (3, 0, 0): no path on foot from a starting tile to the ending "
+                     "tile (platforms may carry the hero there)\n"
+                     "assets/levels/riding.json: valid\n");
+    EXPECT_EQ(r.status, 0);
+
+    // The same platform going the other way leaves the end out of reach: still an error.
+    const char* away = R"({"layers": [["S#..E"]], "tiles": [{"at": [1, 0, 0], "parent": "platform"}],
+        "objects": [{"id": "platform", "transform": {"position": [1, 0, 0]},
+                     "components": [{"type": "MovingPlatform", "fields": {"waypoints": [[2, 0, 0]]}}]}]})";
+    r = Validate("away.json", away);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("assets/levels/away.json: tile (4, 0, 0) cannot be reached from a starting tile\n"), std::string::npos) << r.out;
+}
+
 TEST_F(ValidateTest, AcceptsALevelThatLoadsAndCanBeWalkedToItsEnd) {
     Outcome r = Validate("fine.json", R"({"layers": [["S#", ".E"], ["..", ".."]]})");
     EXPECT_EQ(r.out, "assets/levels/fine.json: valid\n");
