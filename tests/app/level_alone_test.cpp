@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -20,25 +16,6 @@ std::vector<std::string> Scenes(const PlayedLevel& p) {
     for (const Json& l : p.lines)
         if (l.contains("scene")) scenes.push_back(l["scene"]);
     return scenes;
-}
-
-// A script of a test's own, as a file for --input.
-PlayedLevel PlayText(const std::string& scene, const std::string& script) {
-    const auto file = std::filesystem::temp_directory_path() / ("quenvale_alone_" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(file) << script;
-    app::Options o;
-    o.mode = app::Mode::Headless;
-    o.scene = scene;
-    o.input = file.string();
-    o.trace = true;
-    std::stringstream out, err;
-    PlayedLevel p;
-    p.status = app::RunHeadless(o, out, err);
-    p.err = err.str();
-    std::filesystem::remove(file);
-    std::string line;
-    while (std::getline(out, line)) p.lines.push_back(Json::parse(line));
-    return p;
 }
 
 TEST(LevelAloneTest, ADeathStartsTheLevelOverAtItsCheckpoint) {
@@ -66,7 +43,7 @@ TEST(LevelAloneTest, ItsEndLeadsOnToTheNextLevelOfTheList) {
 }
 
 TEST(LevelAloneTest, RestartAndMainMenuInTheInLevelMenuWork) {
-    PlayedLevel p = PlayText("assets/levels/sandbox.json",
+    PlayedLevel p = PlaySceneWithScript("assets/levels/sandbox.json",
                              "swipe 60 -60\nsettle\npress Menu\nwait 0.5\npress Restart\nsettle\n"
                              "press Menu\nwait 0.5\npress Back to main menu\nsettle\n");
     ASSERT_EQ(p.status, 0) << p.err;
@@ -77,7 +54,7 @@ TEST(LevelAloneTest, RestartAndMainMenuInTheInLevelMenuWork) {
 }
 
 TEST(LevelAloneTest, ASceneThatIsNotALevelOpensAsItIs) {
-    PlayedLevel p = PlayText("scenes/MainMenu.json", "settle\n");
+    PlayedLevel p = PlaySceneWithScript("scenes/MainMenu.json", "settle\n");
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(p.lines.back()["state"]["level"], nullptr);
 }

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,13 +56,12 @@ struct PlayedLevel {
     }
 };
 
-// A scene (content path; empty for none, which opens the main menu) played by
-// content/scripts/<script>.txt.
-inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
+// A scene (content path; empty for none, which opens the main menu) played by the script file.
+inline PlayedLevel PlaySceneFile(const std::string& scene, const std::string& scriptFile) {
     app::Options o;
     o.mode = app::Mode::Headless;
     o.scene = scene;
-    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    o.input = scriptFile;
     o.trace = true;
     o.stateEveryTurn = true;
     std::stringstream out, err;
@@ -68,6 +71,20 @@ inline PlayedLevel PlayScene(const std::string& scene, const std::string& script
     p.err = err.str();
     std::string line;
     while (std::getline(out, line)) p.lines.push_back(engine::Json::parse(line));
+    return p;
+}
+
+// A scene played by content/scripts/<script>.txt.
+inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
+    return PlaySceneFile(scene, std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt");
+}
+
+// A scene played by a script of the test's own.
+inline PlayedLevel PlaySceneWithScript(const std::string& scene, const std::string& script) {
+    const auto file = std::filesystem::temp_directory_path() / ("quenvale_played_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << script;
+    PlayedLevel p = PlaySceneFile(scene, file.string());
+    std::filesystem::remove(file);
     return p;
 }
 
