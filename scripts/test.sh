@@ -56,12 +56,12 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 fi
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 if [ "$SHUFFLE" = 1 ]; then
-  # The order is printed as a seed ("Randomizing tests' orders with a seed of N"): rerun a
-  # failure with --gtest_random_seed=N.
+  # A new order every run; QUENVALE_TEST_SEED=N replays the order of the run that printed N.
+  SEED=${QUENVALE_TEST_SEED:-$((RANDOM + 1))}
   export QUENVALE_CONTENT_DIR="$PWD/content"
   for program in engine_tests game_tests platform_tests app_tests alloc_tests; do
-    echo "== $program, shuffled, five times"
-    "${RUNNER[@]}" "$BUILD/tests/$program" --gtest_shuffle --gtest_repeat=5 --gtest_brief=1
+    echo "== $program, shuffled with seed $SEED, five times"
+    "${RUNNER[@]}" "$BUILD/tests/$program" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_repeat=5 --gtest_brief=1
   done
   exit 0
 fi
