@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 
 namespace {
 
@@ -51,6 +58,27 @@ TEST(LevelAloneTest, RestartAndMainMenuInTheInLevelMenuWork) {
     const Json& state = p.lines.back()["state"];
     EXPECT_EQ(state["scene"], "MainMenu");
     EXPECT_EQ(state["level"], "First Climb") << "kept, as when the level was chosen in the menu";
+}
+
+TEST(LevelAloneTest, ItClearsTheTemporaryFileOfASaveWhoseProcessDied) {
+    namespace fs = std::filesystem;
+    const fs::path config = fs::temp_directory_path() / ("quenvale_alone_config_" + std::to_string(::getpid()));
+    fs::create_directories(config / "quenvale");
+    const pid_t child = ::fork();
+    if (child == 0) std::_Exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path stale = config / "quenvale" / ("preferences.json.tmp-" + std::to_string(child));
+    std::ofstream(stale) << "{";
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string before = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    PlayedLevel p = PlaySceneWithScript("assets/levels/sandbox.json", "quit\n");
+    if (saved) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_FALSE(fs::exists(stale)) << "the settings were read, as from the main menu";
+    fs::remove_all(config);
 }
 
 TEST(LevelAloneTest, ASceneThatIsNotALevelOpensAsItIs) {
