@@ -13,6 +13,7 @@
 #include "engine/ui/TextMarkup.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
+#include "game/camera/ScreenFurniture.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/input/InputManager.h"
@@ -93,6 +94,15 @@ void DialogueTrigger::Start() {
 }
 
 bool DialogueTrigger::CanvasShown() const { return m_Canvas && m_Canvas->gameObject().activeSelf(); }
+
+void DialogueTrigger::AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const {
+    if (!IsOpen()) return;
+    const float scale = m_Canvas->ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const engine::ScreenRect full{{0.0f, 0.0f}, screen};
+    for (const engine::Transform* child : m_Canvas->transform().children())
+        if (child->gameObject().activeSelf())
+            if (auto r = SubtreeRect(child->gameObject(), full, scale)) out.push_back(*r);
+}
 
 bool DialogueTrigger::IsOpen() const { return !m_DialogueCompleted && CanvasShown(); }
 

@@ -15,9 +15,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
 #include "game/narrative/DialogueAsset.h"
+
+#include <glm/vec2.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +58,9 @@ public:
     bool IsWriting() const { return m_EnableTextWriter; }
     std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
     std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
+    // Where the dialogue screen lies over the board on a screen of that size (pixels): its
+    // panel, shown portrait and choices while it is up; nothing otherwise.
+    void AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const;
 
     template <class F>
     void Fields(F& f) {

@@ -3,11 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/input/InputManager.h"
+#include "game/camera/ScreenFurniture.h"
 #include "game/narrative/MessageBox.h"
 
 #include <algorithm>
@@ -44,6 +46,32 @@ void HeadsUpDisplay::Awake() {
     // Stacked, hidden, under the menu button.
     for (engine::Button* button : {m_backToMainMenuButton.get(), m_settingsButton.get(), m_restartButton.get()})
         SetXOf(button, m_menuButtonXPosition);
+}
+
+void HeadsUpDisplay::AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const {
+    const auto* canvas = GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const float scale = canvas->ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const engine::ScreenRect full{{0.0f, 0.0f}, screen};
+    std::optional<engine::ScreenRect> menu;
+    const std::pair<const engine::Button*, float> buttons[] = {{m_menuButton.get(), m_menuButtonXPosition},
+                                                               {m_settingsButton.get(), m_settingsButtonXPosition},
+                                                               {m_restartButton.get(), m_restartButtonXPosition},
+                                                               {m_backToMainMenuButton.get(), m_backButtonXPosition}};
+    for (auto [button, x] : buttons) {
+        if (!button) continue;
+        if (auto r = SubtreeRect(button->gameObject(), full, scale, x)) menu = menu ? Union(*menu, *r) : *r;
+    }
+    if (menu) out.push_back(*menu);
+    std::optional<engine::ScreenRect> counters;
+    for (const engine::GameObject* panel : {m_arrowCounterPanel.get(), m_companionChargesPanel.get()}) {
+        if (!panel) continue;
+        if (auto r = SubtreeRect(*panel, full, scale)) counters = counters ? Union(*counters, *r) : *r;
+    }
+    if (counters) out.push_back(*counters);
+    for (const MessageBox* box : {m_messageBox.get(), m_companionTutorialPanel.get()})
+        if (box && box->gameObject().activeSelf())
+            if (auto r = SubtreeRect(box->gameObject(), full, scale)) out.push_back(*r);
 }
 
 void HeadsUpDisplay::OnEnable() {

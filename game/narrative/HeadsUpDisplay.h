@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
 #include "game/input/InputManager.h"
@@ -55,6 +56,11 @@ public:
     engine::Button* RestartButton() const { return m_restartButton.get(); }
     engine::Button* BackToMainMenuButton() const { return m_backToMainMenuButton.get(); }
     float MenuButtonXPosition() const { return m_menuButtonXPosition; }
+    // Where the display lies over the board on a screen of that size (pixels): the menu with
+    // its three buttons at their slid-out places, open or not; the counters, the message and the
+    // tutorial while shown. The counters count as shown always: the board does not jump when
+    // the first arrow is picked up. The options panel is modal and not counted.
+    void AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const;
 
     template <class F>
     void Fields(F& f) {
