@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/ui/UISystem.h"
+#include "game/grid/GridEntity.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace app {
 namespace {
@@ -70,22 +72,31 @@ std::unique_ptr<engine::AudioDevice> OpenSoundDevice() {
     return std::make_unique<engine::NullAudioDevice>();
 }
 
-// The frame time (with vsync off) and a hint for new players that fades out. The hint waits for
-// the first level (a menu has its own buttons to read) and sits at the top, clear of the menu
-// buttons and the dialogue panel at the bottom.
+// The frame time (with vsync off) and a hint for new players. The hint waits for the first
+// level (a menu has its own buttons to read), sits under the in-level display's top row of
+// buttons (never over one) and goes once the hero has made his first moves, or after a while
+// if he makes none. Every text is at least a thirtieth of the screen's shorter side high (24 px
+// on a 720 px wide phone held upright); a hint too wide for the screen goes on two lines.
 class Overlay {
 public:
     static constexpr const char* kHint = "Swipe or drag to move \xC2\xB7 arrows/WASD \xC2\xB7 Esc menu";
-    static constexpr double kHintSeconds = 4.0;       // fully shown
-    static constexpr double kHintFadeSeconds = 1.5;   // then fading
+    static constexpr const char* kHintLines[2] = {"Swipe or drag to move", "arrows/WASD \xC2\xB7 Esc menu"};
+    static constexpr int kHintMoves = 2;               // moves after which it goes
+    static constexpr double kHintSeconds = 12.0;      // shown at most this long without moves
+    static constexpr double kHintFadeSeconds = 0.6;
     static constexpr double kFrameTimeWindow = 0.5;   // the shown frame time is the mean over this
     static constexpr int kOrder = 1 << 20;            // over the game's user interface
+    static constexpr float kTextShare = 1.0f / 30.0f;  // of the shorter side: the smallest text
+    static constexpr float kTopRowUnits = 160.0f;     // the display's top row of buttons with their labels, in canvas units
 
     explicit Overlay(const platform::Font& font) : m_font(font) {}
 
-    void Add(engine::RenderList& list, glm::ivec2 size, double now, bool heroShown, double frameSeconds, bool showFrameTime) {
+    // heroTile: the tile the hero stands on, nullptr without a hero.
+    void Add(engine::RenderList& list, glm::ivec2 size, double now, const void* heroTile, double frameSeconds, bool showFrameTime) {
         const float height = static_cast<float>(size.y);
-        const float margin = std::max(8.0f, height / 60.0f);
+        const float shorter = static_cast<float>(std::min(size.x, size.y));
+        const float margin = std::max(8.0f, shorter / 45.0f);
+        const float minimum = shorter * kTextShare;
         if (showFrameTime) {
             m_frameSum += frameSeconds;
             ++m_frameCount;
@@ -94,33 +105,44 @@ public:
                 m_frameSum = 0;
                 m_frameCount = 0;
             }
-            const float px = std::clamp(height / 40.0f, 12.0f, 32.0f);
+            const float px = minimum;
             const float w = m_font.MeasureWidth(m_frameText, px);
-            list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, height - margin - m_font.Ascent(px)},
+            list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, margin},
                                   px, {0.85f, 0.9f, 0.8f, 0.9f}});
             list.texts.back().order = kOrder;
         }
         if (!m_hintStart) {
-            if (!heroShown) return;
+            if (!heroTile) return;
             m_hintStart = now;
+            m_heroTile = heroTile;
         }
-        const double fade = 1.0 - std::clamp((now - *m_hintStart - kHintSeconds) / kHintFadeSeconds, 0.0, 1.0);
+        if (heroTile && heroTile != m_heroTile) {
+            m_heroTile = heroTile;
+            if (++m_moves == kHintMoves) m_hintEnd = now;
+        }
+        if (!m_hintEnd && now - *m_hintStart >= kHintSeconds) m_hintEnd = now;
+        const double fade = m_hintEnd ? 1.0 - std::clamp((now - *m_hintEnd) / kHintFadeSeconds, 0.0, 1.0) : 1.0;
         if (fade <= 0.0) return;
         const auto alpha = static_cast<float>(fade);
-        float px = std::clamp(height / 30.0f, 14.0f, 40.0f);
-        float w = m_font.MeasureWidth(kHint, px);
-        // On a narrow screen (a phone held upright) it keeps clear of the corners' buttons.
-        if (const float room = 0.58f * static_cast<float>(size.x); w > room) {
-            px *= room / w;
-            w = room;
-        }
-        const glm::vec2 at((static_cast<float>(size.x) - w) * 0.5f, height - margin * 2.0f - m_font.Ascent(px));
+        const float px = minimum;
+        const float room = static_cast<float>(size.x) - 4.0f * margin;
+        std::vector<const char*> lines{kHint};
+        if (m_font.MeasureWidth(kHint, px) > room) lines.assign(std::begin(kHintLines), std::end(kHintLines));
+        float w = 0.0f;
+        for (const char* line : lines) w = std::max(w, m_font.MeasureWidth(line, px));
+        const float lineHeight = px * 1.3f;
+        const float top = height - kTopRowUnits * shorter / 720.0f - margin;
         const float pad = px * 0.5f;
-        list.rects.push_back({at - glm::vec2(pad, pad), at + glm::vec2(w + pad, m_font.Ascent(px) + pad * 0.6f),
-                              {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
+        const float bottom = top - lineHeight * static_cast<float>(lines.size());
+        const float left = (static_cast<float>(size.x) - w) * 0.5f;
+        list.rects.push_back({{left - pad, bottom - pad * 0.6f}, {left + w + pad, top + pad * 0.4f}, {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
         list.rects.back().order = kOrder;
-        list.texts.push_back({kHint, at, px, {1.0f, 0.96f, 0.88f, alpha}});
-        list.texts.back().order = kOrder;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const float lw = m_font.MeasureWidth(lines[i], px);
+            const glm::vec2 at((static_cast<float>(size.x) - lw) * 0.5f, top - lineHeight * static_cast<float>(i + 1) + (lineHeight - m_font.Ascent(px)) * 0.5f);
+            list.texts.push_back({lines[i], at, px, {1.0f, 0.96f, 0.88f, alpha}});
+            list.texts.back().order = kOrder;
+        }
     }
 
 private:
@@ -129,6 +151,9 @@ private:
     int m_frameCount = 0;
     std::string m_frameText = "-- ms";
     std::optional<double> m_hintStart;   // real time the first hero was shown
+    std::optional<double> m_hintEnd;     // real time the hint began to go
+    const void* m_heroTile = nullptr;
+    int m_moves = 0;
 };
 
 // With no scene named: the main menu.
@@ -248,7 +273,10 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     m.list.Clear();
     m.collector.Collect(engine, m.list);
     engine.GetService<engine::UISystem>().Collect(m.list);
-    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, engine::FindWithTag("Player") != nullptr,
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    const GridEntity* grid = hero ? hero->GetComponent<GridEntity>() : nullptr;
+    const void* heroTile = grid && grid->CurrentTileObject() ? static_cast<const void*>(grid->CurrentTileObject()) : hero;
+    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, heroTile,
                    m.window->Frames().LastFrameSeconds(), !m.options.vsync);
     m.renderer->Draw(m.list, size.x, size.y);
     if (m.takeScreenshot) {
