@@ -27,6 +27,25 @@ bool SlideRange(std::span<const glm::vec3> local, int axis, Axis span, float k, 
     return lo <= hi;
 }
 
+// The slide within [lo, hi] that leaves as much free room on one side of the span as on the
+// other, measured on screen (the middle of the slide range is the middle only in angle).
+float CentredSlide(std::span<const glm::vec3> local, int axis, Axis span, float k, float depthShift, float lo, float hi) {
+    auto imbalance = [&](float slide) {
+        float least = std::numeric_limits<float>::infinity(), most = -least;
+        for (const glm::vec3& p : local) {
+            const float ndc = ((axis == 0 ? p.x : p.y) - slide) / (k * (p.z + depthShift));
+            least = std::min(least, ndc);
+            most = std::max(most, ndc);
+        }
+        return (least - span.lo) - (span.hi - most);   // falls as the slide grows
+    };
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (imbalance(mid) > 0.0f ? lo : hi) = mid;
+    }
+    return 0.5f * (lo + hi);
+}
+
 }  // namespace
 
 glm::quat LookRotation(glm::vec3 offset) {
@@ -91,7 +110,10 @@ FramingView FitView(std::span<const glm::vec3> points, glm::vec3 centre, glm::ve
         scale = hi;
     }
     fits(t, scale);   // leaves the slide ranges of the chosen lens
-    view.lookAt = centre + right * (0.5f * (ax + bx)) + up * (0.5f * (ay + by));
+    const float shift = reach * scale;
+    const float slideX = CentredSlide(local, 0, across, t * aspect, shift, ax, bx);
+    const float slideY = CentredSlide(local, 1, upward, t, shift, ay, by);
+    view.lookAt = centre + right * slideX + up * slideY;
     view.position = view.lookAt + offset * scale;
     view.fieldOfView = glm::degrees(2.0f * std::atan(t));
     return view;
