@@ -6,11 +6,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Application.h"
-#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/ui/UISystem.h"
-#include "game/grid/GridEntity.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -24,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace app {
 namespace {
@@ -72,77 +69,29 @@ std::unique_ptr<engine::AudioDevice> OpenSoundDevice() {
     return std::make_unique<engine::NullAudioDevice>();
 }
 
-// The frame time (with vsync off) and a hint for new players. The hint waits for the first
-// level (a menu has its own buttons to read), sits under the in-level display's top row of
-// buttons (never over one) and goes once the hero has made his first moves, or after a while
-// if he makes none. Every text is at least a thirtieth of the screen's shorter side high (24 px
-// on a 720 px wide phone held upright); a hint too wide for the screen goes on two lines.
+// The frame time, with vsync off, in the bottom-right corner (clear of the display's buttons),
+// as large as the smallest text of the game: a thirtieth of the screen's shorter side.
 class Overlay {
 public:
-    static constexpr const char* kHint = "Swipe or drag to move \xC2\xB7 arrows/WASD \xC2\xB7 Esc menu";
-    static constexpr const char* kHintLines[2] = {"Swipe or drag to move", "arrows/WASD \xC2\xB7 Esc menu"};
-    static constexpr int kHintMoves = 2;               // moves after which it goes
-    static constexpr double kHintSeconds = 12.0;      // shown at most this long without moves
-    static constexpr double kHintFadeSeconds = 0.6;
     static constexpr double kFrameTimeWindow = 0.5;   // the shown frame time is the mean over this
     static constexpr int kOrder = 1 << 20;            // over the game's user interface
-    static constexpr float kTextShare = 1.0f / 30.0f;  // of the shorter side: the smallest text
-    static constexpr float kTopRowUnits = 160.0f;     // the display's top row of buttons with their labels, in canvas units
 
     explicit Overlay(const platform::Font& font) : m_font(font) {}
 
-    // heroTile: the tile the hero stands on, nullptr without a hero.
-    void Add(engine::RenderList& list, glm::ivec2 size, double now, const void* heroTile, double frameSeconds, bool showFrameTime) {
-        const float height = static_cast<float>(size.y);
+    void Add(engine::RenderList& list, glm::ivec2 size, double frameSeconds) {
         const float shorter = static_cast<float>(std::min(size.x, size.y));
         const float margin = std::max(8.0f, shorter / 45.0f);
-        const float minimum = shorter * kTextShare;
-        if (showFrameTime) {
-            m_frameSum += frameSeconds;
-            ++m_frameCount;
-            if (m_frameSum >= kFrameTimeWindow) {
-                m_frameText = fmt::format("{:.1f} ms", 1000.0 * m_frameSum / m_frameCount);
-                m_frameSum = 0;
-                m_frameCount = 0;
-            }
-            const float px = minimum;
-            const float w = m_font.MeasureWidth(m_frameText, px);
-            list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, margin},
-                                  px, {0.85f, 0.9f, 0.8f, 0.9f}});
-            list.texts.back().order = kOrder;
+        m_frameSum += frameSeconds;
+        ++m_frameCount;
+        if (m_frameSum >= kFrameTimeWindow) {
+            m_frameText = fmt::format("{:.1f} ms", 1000.0 * m_frameSum / m_frameCount);
+            m_frameSum = 0;
+            m_frameCount = 0;
         }
-        if (!m_hintStart) {
-            if (!heroTile) return;
-            m_hintStart = now;
-            m_heroTile = heroTile;
-        }
-        if (heroTile && heroTile != m_heroTile) {
-            m_heroTile = heroTile;
-            if (++m_moves == kHintMoves) m_hintEnd = now;
-        }
-        if (!m_hintEnd && now - *m_hintStart >= kHintSeconds) m_hintEnd = now;
-        const double fade = m_hintEnd ? 1.0 - std::clamp((now - *m_hintEnd) / kHintFadeSeconds, 0.0, 1.0) : 1.0;
-        if (fade <= 0.0) return;
-        const auto alpha = static_cast<float>(fade);
-        const float px = minimum;
-        const float room = static_cast<float>(size.x) - 4.0f * margin;
-        std::vector<const char*> lines{kHint};
-        if (m_font.MeasureWidth(kHint, px) > room) lines.assign(std::begin(kHintLines), std::end(kHintLines));
-        float w = 0.0f;
-        for (const char* line : lines) w = std::max(w, m_font.MeasureWidth(line, px));
-        const float lineHeight = px * 1.3f;
-        const float top = height - kTopRowUnits * shorter / 720.0f - margin;
-        const float pad = px * 0.5f;
-        const float bottom = top - lineHeight * static_cast<float>(lines.size());
-        const float left = (static_cast<float>(size.x) - w) * 0.5f;
-        list.rects.push_back({{left - pad, bottom - pad * 0.6f}, {left + w + pad, top + pad * 0.4f}, {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
-        list.rects.back().order = kOrder;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const float lw = m_font.MeasureWidth(lines[i], px);
-            const glm::vec2 at((static_cast<float>(size.x) - lw) * 0.5f, top - lineHeight * static_cast<float>(i + 1) + (lineHeight - m_font.Ascent(px)) * 0.5f);
-            list.texts.push_back({lines[i], at, px, {1.0f, 0.96f, 0.88f, alpha}});
-            list.texts.back().order = kOrder;
-        }
+        const float px = shorter / 30.0f;
+        const float w = m_font.MeasureWidth(m_frameText, px);
+        list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, margin}, px, {0.85f, 0.9f, 0.8f, 0.9f}});
+        list.texts.back().order = kOrder;
     }
 
 private:
@@ -150,10 +99,6 @@ private:
     double m_frameSum = 0;
     int m_frameCount = 0;
     std::string m_frameText = "-- ms";
-    std::optional<double> m_hintStart;   // real time the first hero was shown
-    std::optional<double> m_hintEnd;     // real time the hint began to go
-    const void* m_heroTile = nullptr;
-    int m_moves = 0;
 };
 
 // With no scene named: the main menu.
@@ -176,7 +121,6 @@ struct WindowedGame::Impl {
     std::optional<Overlay> overlay;
     engine::RenderCollector collector;
     engine::RenderList list;
-    double openedAt = 0.0;
     bool takeScreenshot = false;
     std::string error;
 
@@ -225,7 +169,6 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::st
     impl->overlay.emplace(impl->renderer->TextFont());
     InputBridge& input = impl->input.emplace(session.engine());
     input.OnResize(impl->window->DrawableWidth(), impl->window->DrawableHeight());
-    impl->openedAt = session.engine().time().realtimeSinceStartup;
     return std::unique_ptr<WindowedGame>(new WindowedGame(std::move(impl)));
 }
 
@@ -273,11 +216,7 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     m.list.Clear();
     m.collector.Collect(engine, m.list);
     engine.GetService<engine::UISystem>().Collect(m.list);
-    engine::GameObject* hero = engine::FindWithTag("Player");
-    const GridEntity* grid = hero ? hero->GetComponent<GridEntity>() : nullptr;
-    const void* heroTile = grid && grid->CurrentTileObject() ? static_cast<const void*>(grid->CurrentTileObject()) : hero;
-    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, heroTile,
-                   m.window->Frames().LastFrameSeconds(), !m.options.vsync);
+    if (!m.options.vsync) m.overlay->Add(m.list, size, m.window->Frames().LastFrameSeconds());
     m.renderer->Draw(m.list, size.x, size.y);
     if (m.takeScreenshot) {
         std::string error;

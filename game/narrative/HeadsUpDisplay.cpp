@@ -8,6 +8,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
 #include "game/input/InputManager.h"
 #include "game/camera/ScreenFurniture.h"
 #include "game/narrative/MessageBox.h"
@@ -72,6 +73,23 @@ void HeadsUpDisplay::AppendFurnitureRects(glm::vec2 screen, std::vector<engine::
     for (const MessageBox* box : {m_messageBox.get(), m_companionTutorialPanel.get()})
         if (box && box->gameObject().activeSelf())
             if (auto r = SubtreeRect(box->gameObject(), full, scale)) out.push_back(*r);
+    if (m_moveHint && m_moveHint->activeSelf())
+        if (auto r = SubtreeRect(*m_moveHint, full, scale)) out.push_back(*r);
+}
+
+void HeadsUpDisplay::Start() {
+    if (!m_moveHint || !m_moveHint->activeSelf()) return;
+    m_hero = engine::FindWithTag("Player");
+    if (auto* grid = m_hero ? m_hero->GetComponent<GridEntity>() : nullptr) m_heroTile = grid->CurrentTileObject();
+}
+
+void HeadsUpDisplay::Update() {
+    if (!m_moveHint || !m_moveHint->activeSelf() || !m_hero) return;
+    auto* grid = m_hero->GetComponent<GridEntity>();
+    engine::GameObject* tile = grid ? grid->CurrentTileObject() : nullptr;
+    if (tile == m_heroTile.get()) return;
+    m_heroTile = tile;
+    if (++m_heroMoves >= kMoveHintMoves) m_moveHint->SetActive(false);
 }
 
 void HeadsUpDisplay::OnEnable() {

@@ -4,7 +4,8 @@
 // back to the main menu), the arrow and companion charge counters that the hero's code fills,
 // a message box for messages from signs, and the companion tutorial panel. Escape works the
 // menu from the keyboard: it closes an open message or the options panel, else opens or
-// closes the menu (focusing its first button when it opens).
+// closes the menu (focusing its first button when it opens). A hint on how to move shows under
+// the top row of buttons when the level opens and goes once the hero has made his first moves.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -49,6 +50,9 @@ public:
     MessageBox* TutorialPanel() const { return m_companionTutorialPanel.get(); }
     engine::GameObject* ArrowCounterPanel() const { return m_arrowCounterPanel.get(); }
     engine::GameObject* CompanionChargesPanel() const { return m_companionChargesPanel.get(); }
+    engine::GameObject* MoveHint() const { return m_moveHint.get(); }
+    // Moves the hero makes before the move hint goes.
+    static constexpr int kMoveHintMoves = 2;
     engine::Text* ArrowCounterText() const { return m_arrowCounterText.get(); }
     engine::Text* CompanionChargesText() const { return m_companionChargesText.get(); }
     engine::Button* MenuButton() const { return m_menuButton.get(); }
@@ -77,12 +81,15 @@ public:
         f("m_arrowCounterText", m_arrowCounterText);
         f("m_mainMenuScene", m_mainMenuScene);
         f("m_buttonMoveSpeed", m_buttonMoveSpeed);
+        f("m_moveHint", m_moveHint);
     }
 
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
+    void Update() override;
 
 private:
     engine::Routine MoveButton(engine::Ref<engine::Button> button, float targetXPosition);
@@ -110,4 +117,8 @@ private:
     float m_restartButtonXPosition = 0.0f;
     std::vector<engine::RoutineHandle> m_buttonSlides;
     engine::Ref<InputManager> m_inputManager;
+    engine::Ref<engine::GameObject> m_moveHint;
+    engine::Ref<engine::GameObject> m_hero;        // watched while the move hint shows
+    engine::Ref<engine::GameObject> m_heroTile;
+    int m_heroMoves = 0;
 };
