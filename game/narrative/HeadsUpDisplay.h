@@ -18,6 +18,7 @@
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,15 @@ private:
     static float XOf(const engine::Button* button);
     static void SetXOf(engine::Button* button, float x);
     static void Show(engine::Component* part, bool shown);
+    // The move hint's place on that screen, beside the menu and counters given; *inRow tells
+    // whether it sits in their row, *rowShift how far across from its authored x it sits there
+    // (canvas units).
+    std::optional<engine::ScreenRect> MoveHintRect(glm::vec2 screen, const std::optional<engine::ScreenRect>& menu,
+                                                   const std::optional<engine::ScreenRect>& counters, bool* inRow = nullptr,
+                                                   float* rowShift = nullptr) const;
+    float MoveHintRowY() const;   // anchored y level with the menu button
+    // The menu with its slid-out buttons and the two counters, on that screen.
+    void RowRects(glm::vec2 screen, std::optional<engine::ScreenRect>& menu, std::optional<engine::ScreenRect>& counters) const;
 
     engine::Ref<engine::Button> m_menuButton;
     engine::Ref<engine::Button> m_settingsButton;
@@ -121,4 +131,6 @@ private:
     engine::Ref<engine::GameObject> m_hero;        // watched while the move hint shows
     engine::Ref<engine::GameObject> m_heroTile;
     int m_heroMoves = 0;
+    float m_moveHintX = 0.0f;    // authored: under the row of buttons
+    float m_moveHintY = 0.0f;
 };
