@@ -12,6 +12,9 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/input/Touchscreen.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/LevelSource.h"
 #include "game/grid/Tile.h"
 #include "support/HeroWorld.h"
 
@@ -200,6 +203,77 @@ TEST_F(CameraRigFramingTest, ANewScreenShapeCutsStraightToItsFraming) {
     const FramingView view = manager->PlannedView({720, 1280}, {});
     EXPECT_NEAR(lens->fieldOfView(), view.fieldOfView, 1e-3f);
     EXPECT_NEAR(glm::distance(lens->transform().position(), view.position), 0.0f, 1e-3f);
+}
+
+// A long level cut into two areas the way content/README.md shows: walking east through the
+// change volume switches to the east area, walking back restores the start's, and every settled
+// position is framed on every screen shape.
+const char* kTwoAreas = R"({
+  "layers": [["S#############E"]],
+  "objects": [
+    {"id": "camera", "name": "Main Camera", "tag": "MainCamera",
+     "components": [{"type": "Camera"}, {"type": "FollowCamera", "fields": {"m_FollowOffset": [7, 7.5, -7]}}, {"type": "PlayerCameraManager"}]},
+    {"id": "hero", "template": "templates/hero.json", "on": [0, 0, 0]},
+    {"id": "start", "name": "Player Start", "on": [0, 0, 0],
+     "components": [{"type": "PlayerStart"},
+                    {"type": "PlayerCameraTargetLocation", "fields": {"m_Distance": 7, "M_LookAtOffset": [0, 0.5, 0], "m_AreaMin": [0, 0, 0], "m_AreaMax": [7, 0, 0]}}]},
+    {"id": "east_area", "name": "East area",
+     "components": [{"type": "PlayerCameraTargetLocation", "fields": {"m_TargetLocationIndex": 1, "m_Distance": 7, "M_LookAtOffset": [0, 0.5, 0], "m_AreaMin": [7, 0, 0], "m_AreaMax": [14, 0, 0]}}]},
+    {"id": "to_east", "name": "Camera change", "layer": "Ignore Raycast", "transform": {"position": [7, 1, 0]},
+     "components": [{"type": "BoxCollider", "fields": {"m_IsTrigger": true, "m_Size": [0.9, 0.9, 0.9]}},
+                    {"type": "CameraChangeTrigger", "fields": {"m_PreviusCameraIndex": 0, "m_TargetCameraIndex": 1, "m_IncomingDirection": "West"}}]},
+    {"id": "hud", "template": "templates/HeadsUpDisplay.json"}
+  ]})";
+
+class TwoAreaLevelTest : public EngineTest {
+protected:
+    void SetUp() override {
+        engine().GetService<engine::Screen>().SetSize(1280, 720);
+        const engine::SceneEntry level{"two areas", "", [](engine::Scene& scene) {
+                                           BuildLevel(scene, ReadLevelSource(engine::Json::parse(kTwoAreas), "test/two_areas.json"),
+                                                      "test/two_areas.json");
+                                       }};
+        ASSERT_TRUE(engine().LoadScene(level));
+        Step(3);
+    }
+    void Walk(glm::vec2 delta) {
+        auto& touches = engine().GetService<engine::Touchscreen>();
+        const glm::vec2 centre(640, 360);
+        touches.FingerDown(2, centre);
+        Step();
+        touches.FingerMove(2, centre + delta);
+        Step();
+        touches.FingerUp(2, centre + delta);
+        engine().StepSeconds(1.0f);
+    }
+    int HeroX() const {
+        auto* grid = engine::FindWithTag("Player")->GetComponent<GridEntity>();
+        return static_cast<int>(std::lround(grid->CurrentTile()->transform().position().x));
+    }
+    void ExpectFramed() {
+        for (const ScreenShape& shape : CheckedScreenShapes())
+            for (const FramingFinding& f : CheckFraming(shape.size))
+                ADD_FAILURE() << "hero at x " << HeroX() << ", " << shape.name << ": " << f.object << " " << f.why;
+    }
+};
+
+TEST_F(TwoAreaLevelTest, TheChangeVolumeSwitchesAreasBothWaysAndEachIsFramed) {
+    auto* manager = engine::FindObjectOfType<PlayerCameraManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->CurrentTargetLocationIndex(), 0);
+    ExpectFramed();
+    for (int x = 1; x <= 9; ++x) {
+        Walk({60, -60});   // East
+        ASSERT_EQ(HeroX(), x);
+        EXPECT_EQ(manager->CurrentTargetLocationIndex(), x < 7 ? 0 : 1) << "at x " << x;
+        ExpectFramed();
+    }
+    for (int x = 8; x >= 6; --x) {
+        Walk({-60, 60});   // West
+        ASSERT_EQ(HeroX(), x);
+        ExpectFramed();
+    }
+    EXPECT_EQ(manager->CurrentTargetLocationIndex(), 0) << "out of the volume westward: the start's area again";
 }
 
 }  // namespace
