@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -80,8 +81,8 @@ void PlayerCameraManager::ApplyStartPlacement() {
     Apply(start ? start->GetComponent<PlayerCameraTargetLocation>() : nullptr);
 }
 
-void PlayerCameraManager::Apply(const PlayerCameraTargetLocation* placement) {
-    m_placement = const_cast<PlayerCameraTargetLocation*>(placement);
+void PlayerCameraManager::Apply(PlayerCameraTargetLocation* placement) {
+    m_placement = placement;
     m_pointsValid = false;
     m_fitValid = false;
     if (!m_virtualCamera) return;
@@ -98,6 +99,7 @@ const std::vector<glm::vec3>& PlayerCameraManager::AreaPoints() {
     m_points.clear();
     const std::vector<Tile*> tiles = engine::FindObjectsOfType<Tile>();
     std::set<std::tuple<int, int, int>> held;
+    std::map<std::pair<int, int>, std::pair<float, float>> columns;   // (x, z): bottom, top
     for (const Tile* tile : tiles) {
         const glm::ivec3 c = CellOf(tile->transform().position());
         held.insert({c.x, c.y, c.z});
@@ -113,15 +115,30 @@ const std::vector<glm::vec3>& PlayerCameraManager::AreaPoints() {
             for (const glm::vec3& stop : platform->waypoints()) places.push_back(at + stop - from);
         }
         for (const glm::vec3& p : places) {
-            if (!InArea(CellOf(p))) continue;
-            // The cube, and room around it for a body on a side face; above a top that can be
-            // stood on, room for a body with the fiend hovering over its shoulder.
-            for (float x : {-kSideRoom, kSideRoom})
-                for (float z : {-kSideRoom, kSideRoom}) {
-                    m_points.push_back(p + glm::vec3(x, -0.5f, z));
-                    m_points.push_back(p + glm::vec3(x, standable ? 0.5f + kHeadRoom : 0.5f, z));
-                }
+            const glm::ivec3 cell = CellOf(p);
+            if (!InArea(cell)) continue;
+            // The cube, and above a top that can be stood on, room for a body with the fiend
+            // hovering over its shoulder; a column keeps its lowest bottom and highest top.
+            const float bottom = p.y - 0.5f, top = p.y + (standable ? 0.5f + kHeadRoom : 0.5f);
+            auto [it, fresh] = columns.try_emplace({cell.x, cell.z}, bottom, top);
+            if (!fresh) it->second = {std::min(it->second.first, bottom), std::max(it->second.second, top)};
         }
+    }
+    // Each column's box, with room around it for a body on a side face. A column inside its
+    // eight neighbours, none lower at the bottom or at the top, lies within their hull: the
+    // lens need not see its corners (a floor of n tiles costs its rim, not 8n points).
+    for (const auto& [xz, span] : columns) {
+        bool inside = true;
+        for (int dx = -1; dx <= 1 && inside; ++dx)
+            for (int dz = -1; dz <= 1 && inside; ++dz) {
+                const auto n = columns.find({xz.first + dx, xz.second + dz});
+                inside = n != columns.end() && n->second.first <= span.first && n->second.second >= span.second;
+            }
+        if (inside) continue;
+        for (float x : {-kSideRoom, kSideRoom})
+            for (float z : {-kSideRoom, kSideRoom})
+                for (float y : {span.first, span.second})
+                    m_points.push_back({static_cast<float>(xz.first) + x, y, static_cast<float>(xz.second) + z});
     }
     m_pointsValid = true;
     return m_points;

@@ -60,7 +60,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    void Apply(const PlayerCameraTargetLocation* placement);
+    void Apply(PlayerCameraTargetLocation* placement);
     // The placement on the first player start of the scene (none: the whole board).
     void ApplyStartPlacement();
     void FindScreenParts();
