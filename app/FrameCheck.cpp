@@ -72,31 +72,34 @@ LevelResult CheckLevel(const std::string& level, std::ostream& out, std::ostream
     bool wasSettled = false;
     int position = -1;
     std::set<std::string> reported;
-    // A settled position is judged again only when what lies over the board changed (a
-    // dialogue or message came or went), not on every frame it lasts.
+    // Judged again only when what lies over the board changed, not on every frame it lasts.
     std::vector<engine::ScreenRect> judgedFurniture;
     auto* manager = engine::FindObjectOfType<PlayerCameraManager>();
+    bool judged = false;
     for (int frame = 0; frame < kFrameLimit; ++frame) {
         const bool settled = session.IsSettled();
-        if (settled) {
-            if (!wasSettled) ++position;
-            const glm::vec2 landscape(kHeadlessScreenWidth, kHeadlessScreenHeight);
-            std::vector<engine::ScreenRect> furniture = manager ? manager->Furniture(landscape) : std::vector<engine::ScreenRect>{};
-            const bool same = wasSettled && furniture.size() == judgedFurniture.size() &&
-                              std::equal(furniture.begin(), furniture.end(), judgedFurniture.begin(),
-                                         [](auto& a, auto& b) { return a.min == b.min && a.max == b.max; });
-            if (!same) {
-                judgedFurniture = std::move(furniture);
-                if (!wasSettled) ++result.positions;
-                for (const ScreenShape& shape : CheckedScreenShapes()) {
-                    for (const FramingFinding& f : CheckFraming(shape.size)) {
-                        const std::string line = fmt::format("{}: position {} ({}): {} {}x{}: '{}' {}", level, position,
-                                                             HeroPlace(), shape.name, shape.size.x, shape.size.y,
-                                                             f.object, f.why);
-                        if (!reported.insert(line).second) continue;
-                        out << line << '\n';
-                        ++result.offByShape[shape.name];
-                    }
+        const bool arrived = settled && !wasSettled;
+        if (arrived) {
+            ++position;
+            ++result.positions;
+        }
+        const glm::vec2 landscape(kHeadlessScreenWidth, kHeadlessScreenHeight);
+        std::vector<engine::ScreenRect> furniture = manager ? manager->Furniture(landscape) : std::vector<engine::ScreenRect>{};
+        const bool same = judged && furniture.size() == judgedFurniture.size() &&
+                          std::equal(furniture.begin(), furniture.end(), judgedFurniture.begin(),
+                                     [](auto& a, auto& b) { return a.min == b.min && a.max == b.max; });
+        // Each settled position, and whenever a dialogue, message or hint comes or goes (a
+        // dialogue that holds the hero never lets the game settle under it).
+        if (arrived || !same) {
+            judgedFurniture = std::move(furniture);
+            judged = true;
+            for (const ScreenShape& shape : CheckedScreenShapes()) {
+                for (const FramingFinding& f : CheckFraming(shape.size)) {
+                    const std::string line = fmt::format("{}: position {} ({}): {} {}x{}: '{}' {}", level, std::max(position, 0),
+                                                         HeroPlace(), shape.name, shape.size.x, shape.size.y, f.object, f.why);
+                    if (!reported.insert(line).second) continue;
+                    out << line << '\n';
+                    ++result.offByShape[shape.name];
                 }
             }
         }

@@ -7,11 +7,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/camera/ScreenFurniture.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
 #include "game/input/InputManager.h"
-#include "game/camera/ScreenFurniture.h"
 #include "game/narrative/MessageBox.h"
 
 #include <algorithm>
