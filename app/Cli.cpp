@@ -28,6 +28,7 @@ const char* UsageText() {
            "  quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace [--state-every-turn]]\n"
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n"
+           "  quenvale frame-check [LEVEL...]\n"
            "  quenvale --help\n";
 }
 
@@ -90,6 +91,11 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (args.size() != 2) throw UsageError(verb + " needs exactly one argument");
             o.mode = verb == "validate" ? Mode::Validate : Mode::ExportSounds;
             o.target = args[1];
+            return o;
+        } else if (verb == "frame-check") {
+            // Each level's winning script, every settled position, every screen shape.
+            o.mode = Mode::FrameCheck;
+            o.levels.assign(args.begin() + 1, args.end());
             return o;
         }
     }

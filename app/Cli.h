@@ -5,6 +5,7 @@
 //   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace [--state-every-turn]]
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
+//   quenvale frame-check [LEVEL...]
 #include <glm/vec2.hpp>
 
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, ExportSounds, Validate, Help };
+enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Help };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -22,6 +23,7 @@ struct Options {
     std::string input;        // input script
     std::string screenshot;   // PNG to write after the script, then exit
     std::string target;       // export-sounds folder / validate level
+    std::vector<std::string> levels;   // frame-check
     bool trace = false;
     bool stateEveryTurn = false;   // the trace gets a state line after each settled turn
     bool vsync = true;
