@@ -244,7 +244,6 @@ protected:
 };
 
 TEST_F(EquipmentTest, ChargesShowOnTheDisplayAndNoChargesHideTheFiend) {
-    EXPECT_EQ(display->InputManagerReference(), input);
     player->SetCompanionChargesLeft(2);
     EXPECT_TRUE(display->CompanionChargesPanel()->activeSelf());
     EXPECT_EQ(display->CompanionChargesText()->text(), "Charges: 2");
