@@ -126,6 +126,9 @@ void PlayerController::RecalculateInRangeLevers() {
 }
 
 void PlayerController::ShootEnemy(BowTarget* aTarget) {
+    // A mark can outlive what it stood for (a dead hero's marks stay, a shot spends the arrow
+    // another mark counted on): no shot without a living hero and an arrow.
+    if (m_Killed || (m_Inventory && m_Inventory->GetNumberOfArrows() <= 0)) return;
     Board::Current().Gate().Hold(InputHold::Shot, this);
     StartCoroutine(TurnOnMovementOnDelay(1.3f));
     if (m_Animator) m_Animator->SetTrigger(ShootTrigger);
