@@ -1,7 +1,9 @@
 #include "game/board/Board.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/board/ITappable.h"
 
 #include <algorithm>
 
@@ -13,6 +15,7 @@ Board& Board::Current() { return engine::Engine::Current().GetService<Board>(); 
 void Board::BeginPlay() {
     m_openTurns.clear();
     m_gate.Clear();
+    m_counters = {};
 }
 
 void Board::BeginTurn(engine::Ref<engine::Object> sender) {
@@ -32,4 +35,23 @@ void Board::EndTurn(engine::Ref<engine::Object> sender) {
     engine::Log::Info("All Turns Ended");
     AllTurnsEnded.Raise();
     m_gate.ReleaseAll(InputHold::Turn);
+}
+
+void Board::ClearStepper(Stepper stepper) {
+    if (m_stepper == stepper) m_stepper = {};
+}
+
+bool Board::Step(InputDirections d) { return m_stepper && m_stepper.IsReceiverAlive() && m_stepper(d); }
+
+bool Board::Act(engine::GameObject& object) {
+    for (ITappable* tappable : object.GetComponents<ITappable>())
+        if (tappable->Tap()) return true;
+    return false;
+}
+
+void Board::ChangeCounter(Counter counter, std::int32_t count, CounterPanel panel) {
+    CounterView& view = m_counters[static_cast<std::size_t>(counter)];
+    if (panel != CounterPanel::Keep) view.shown = panel == CounterPanel::Show;
+    if (panel != CounterPanel::Hide) view.count = count;
+    CounterChanged.Raise(counter, count, panel);
 }

@@ -21,13 +21,23 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
-class GridEntity;
-class ITappable;
+namespace engine {
+class GameObject;
+}
+class BowTarget;
+class Lever_Manager;
 class Tile;
+
+// The counters the in-level display shows.
+enum class Counter : std::uint8_t { Arrows, Charges };
+// What a counter's change does to its panel: equipping shows it (or hides it, at none), spending
+// leaves it as it is.
+enum class CounterPanel : std::uint8_t { Keep, Show, Hide };
 
 class Board : public engine::Service {
 public:
@@ -38,7 +48,8 @@ public:
     static Board& Current();
 
     // --- play
-    // A hero has come into play: the open turns and every hold of the last play are gone.
+    // A hero has come into play: the open turns, every hold and the counters of the last play
+    // are gone.
     void BeginPlay();
 
     // --- input gate
@@ -61,6 +72,38 @@ public:
     bool HasOpenTurns() const { return !m_openTurns.empty(); }
     BoardSignal<> AllTurnsEnded;
 
+    // --- the hero's intents
+    // The hero in play answers steps (PlayerController, while enabled); one at a time.
+    using Stepper = engine::Delegate<bool(InputDirections)>;
+    void SetStepper(Stepper stepper) { m_stepper = stepper; }
+    // Forgets the stepper if it is that one.
+    void ClearStepper(Stepper stepper);
+    // The hero steps once in d (the grid's step rule); false when he does not move or there is
+    // no hero in play.
+    bool Step(InputDirections d);
+    // A tap reached object: its tappables in component order until one takes it; true if taken.
+    bool Act(engine::GameObject& object);
+
+    // What tapped things ask of the hero, and what his fiend tells him; the hero observes them.
+    BoardSignal<BowTarget*> ShotAsked;          // a marked enemy was tapped
+    BoardSignal<Lever_Manager*> FiendAsked;     // a lever in the fiend's reach was tapped
+    BoardSignal<engine::GameObject*, bool> HandPull;   // a lever on his tile switched (to on?)
+    BoardSignal<> FiendPulledLever;             // the fiend reached its lever and pulled it
+
+    // --- counters
+    // The arrow or charge count is now count: kept (CounterState) and raised as CounterChanged,
+    // which the in-level display and the hero's reach searches observe.
+    void ChangeCounter(Counter counter, std::int32_t count, CounterPanel panel);
+    BoardSignal<Counter, std::int32_t, CounterPanel> CounterChanged;
+    // What the changes of this play left a counter showing, for a display that comes after
+    // them: the last count shown (none before the first change that shows one) and whether its
+    // panel was last shown or hidden (none before the first that says).
+    struct CounterView {
+        std::optional<std::int32_t> count;
+        std::optional<bool> shown;
+    };
+    const CounterView& CounterState(Counter counter) const { return m_counters[static_cast<std::size_t>(counter)]; }
+
     // --- settled
     // Nothing is under way that input waits for: no turn open, the gate open (the input
     // manager's buffer is asked separately).
@@ -69,5 +112,7 @@ public:
 private:
     engine::Engine& m_engine;
     InputGate m_gate;
+    Stepper m_stepper;
+    std::array<CounterView, 2> m_counters{};
     std::vector<engine::Ref<engine::Object>> m_openTurns;
 };

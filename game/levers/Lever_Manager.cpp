@@ -6,11 +6,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/Tile.h"
 #include "game/level/MovingPlatform.h"
-#include "game/player/PlayerController.h"
 
 #include <algorithm>
 
@@ -30,7 +30,6 @@ void Lever_Manager::FindPlayer() {
         engine::Log::Error("Did not find a player");
         return;
     }
-    m_PlayerController = player->GetComponent<PlayerController>();
 }
 
 void Lever_Manager::FindTile() {
@@ -56,7 +55,7 @@ bool Lever_Manager::turnLever() {
         return true;
     }
     if (canSendDevilCompanionTo) {
-        if (m_PlayerController) m_PlayerController->SendDevilCompanionTo(this);
+        Board::Current().FiendAsked.Raise(this);
         return true;
     }
     return false;
@@ -73,7 +72,7 @@ engine::Task Lever_Manager::Switch() {
     PlayGameEffect(AudioTag::LeverPull, transform(), 1.0f);
     m_leverTurned = !m_leverTurned;
     if (m_animator) m_animator->SetBool(On, m_leverTurned);
-    if (HeroOnTile() && m_PlayerController) m_PlayerController->TurnLever(m_leverTurned, &gameObject());
+    if (HeroOnTile()) Board::Current().HandPull.Raise(&gameObject(), m_leverTurned);
 
     const engine::Ref<Lever_Manager> self(this);
     co_await engine::RealSeconds{0.5f};

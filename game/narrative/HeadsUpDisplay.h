@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
+#include "game/board/Board.h"
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
@@ -36,6 +37,8 @@ public:
     void OnRestartButtonClicked();
     void OnBackToMainMenuButtonClicked();
     void OnDisplayMessage(const Quenvale::Events::DisplayMessageEvent& evt);
+    // The board's arrow and charge counts: the counters follow them.
+    void OnCounterChanged(Counter counter, std::int32_t count, CounterPanel panel);
     void OnShowTutorial(const Quenvale::Events::ShowTutorialEvent& evt);
     bool OnCancel() override;
 
