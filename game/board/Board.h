@@ -17,6 +17,8 @@
 #include "engine/core/Object.h"
 #include "game/board/BoardSignal.h"
 #include "game/board/InputGate.h"
+#include "game/grid/GridGeometry.h"
+#include "game/grid/LevelGrid.h"
 #include "game/grid/InputDirections.h"
 
 #include <glm/vec3.hpp>
@@ -24,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -72,6 +75,28 @@ public:
     bool HasOpenTurns() const { return !m_openTurns.empty(); }
     BoardSignal<> AllTurnsEnded;
 
+    // --- grid
+    // Every tile object by the cell it stands in: a cell holds a tile, an object of the tile
+    // layer whose tile is gone (a floor turned into a hole: it still blocks), or nothing. An
+    // inactive object fills nothing; one being destroyed is no tile any more. These answer what
+    // rays along the grid lines would, without casting any.
+    using Sighting = GridGeometry::Sighting<Tile*>;
+    // A tile object takes its place (Tile, when made). Its cell is read from where it stands.
+    void PlaceTile(Tile& tile);
+    // Tiles may have moved (a platform slides): cells are read afresh at the next question.
+    void TilesMoved() { m_cellsStale = true; }
+    static glm::ivec3 CellOf(glm::vec3 position);
+    Sighting At(glm::ivec3 cell) const;
+    // The cell of a tile as it stands now.
+    glm::ivec3 CellOfTile(const Tile& tile) const;
+    // The first filled cell straight down from a point whose top is at or below it: the tile
+    // whose top the point is on, or the first one under it (a cell the point is inside is
+    // passed over, as a ray from there would).
+    Sighting Below(glm::vec3 point) const;
+    // The tiles in the four straight lines (North, South, West, East) through cell, up to reach
+    // cells away, each line nearest first; cells whose tile is gone are passed over.
+    std::vector<Tile*> TilesInReach(glm::ivec3 cell, std::int32_t reach) const;
+
     // --- the hero's intents
     // The hero in play answers steps (PlayerController, while enabled); one at a time.
     using Stepper = engine::Delegate<bool(InputDirections)>;
@@ -113,6 +138,11 @@ private:
     engine::Engine& m_engine;
     InputGate m_gate;
     Stepper m_stepper;
+    void IndexCells() const;
+    std::vector<engine::Ref<engine::GameObject>> m_tileObjects;   // in order of making
+    mutable std::unordered_map<glm::ivec3, engine::Ref<engine::GameObject>, CellHash> m_cells;
+    mutable bool m_cellsStale = true;
+    mutable std::int32_t m_lowestY = 0;
     std::array<CounterView, 2> m_counters{};
     std::vector<engine::Ref<engine::Object>> m_openTurns;
 };

@@ -3,8 +3,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
@@ -33,13 +31,12 @@ void Lever_Manager::FindPlayer() {
 }
 
 void Lever_Manager::FindTile() {
-    auto hit = engine::Physics::Raycast(transform().position(), {0, -1, 0}, engine::Physics::Infinity,
-                                        engine::LayerMask::GetMask("Tiles"));
-    if (!hit) {
+    const Board::Sighting below = Board::Current().Below(transform().position());
+    if (below.what == Board::Sighting::Nothing) {
         engine::Log::Error("Lever did not find anything under itself");
         return;
     }
-    m_HostTile = hit->collider->GetComponent<Tile>();
+    m_HostTile = below.tile;
     if (!m_HostTile) engine::Log::Error("Lever did not find a tile under itself");
 }
 

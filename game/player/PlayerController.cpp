@@ -3,8 +3,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/Board.h"
 #include "game/bow/BowOfArtemisController.h"
@@ -119,18 +117,11 @@ std::vector<engine::GameObject*> PlayerController::OccupantsInReach(std::int32_t
     std::vector<engine::GameObject*> occupants;
     Tile* here = myGridEntity ? myGridEntity->CurrentTile() : nullptr;
     if (!here) return occupants;
-    const glm::vec3 origin = here->transform().position();
-    const float length = Tile::tileSize * static_cast<float>(reach);
-    // Rays pass through tiles, so nothing blocks the line; hits keep the order the physics
-    // query reports them in.
-    for (glm::vec3 direction : {glm::vec3(0, 0, 1), glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(1, 0, 0)}) {
-        for (const auto& hit : engine::Physics::RaycastAll(origin, direction, length, Tile::tileLayerMask)) {
-            Tile* tile = hit.collider ? hit.collider->GetComponent<Tile>() : nullptr;
-            if (!tile) continue;
-            for (const auto& object : tile->GetObjectsOnTile())
-                if (object) occupants.push_back(object.get());
-        }
-    }
+    // Nothing blocks a line: it passes over tiles and gaps alike.
+    const Board& board = Board::Current();
+    for (Tile* tile : board.TilesInReach(board.CellOfTile(*here), reach))
+        for (const auto& object : tile->GetObjectsOnTile())
+            if (object) occupants.push_back(object.get());
     return occupants;
 }
 
