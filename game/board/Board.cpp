@@ -111,3 +111,16 @@ std::vector<Tile*> Board::TilesInReach(glm::ivec3 cell, std::int32_t reach) cons
             if (Sighting seen = At(cell + along * i); seen.tile) tiles.push_back(seen.tile);
     return tiles;
 }
+
+void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups) {
+    m_builtGrid = grid;
+    m_builtGroups = groups;
+}
+
+std::vector<engine::GameObject*> Board::Occupants(glm::ivec3 cell) const {
+    std::vector<engine::GameObject*> bodies;
+    if (Sighting seen = At(cell); seen.tile)
+        for (const auto& object : seen.tile->GetObjectsOnTile())
+            if (object) bodies.push_back(object.get());
+    return bodies;
+}

@@ -76,6 +76,12 @@ public:
     BoardSignal<> AllTurnsEnded;
 
     // --- grid
+    // The grid the level builder computed for the last level it built in this engine (its tiles
+    // at home, faces derived, and the groups moving platforms carry), kept for its play; none
+    // before the first. Where the tiles are now is asked of At and Below.
+    void KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups);
+    const LevelGrid* BuiltGrid() const { return m_builtGrid ? &*m_builtGrid : nullptr; }
+    const std::vector<MovingGroup>& BuiltGroups() const { return m_builtGroups; }
     // Every tile object by the cell it stands in: a cell holds a tile, an object of the tile
     // layer whose tile is gone (a floor turned into a hole: it still blocks), or nothing. An
     // inactive object fills nothing; one being destroyed is no tile any more. These answer what
@@ -96,6 +102,9 @@ public:
     // The tiles in the four straight lines (North, South, West, East) through cell, up to reach
     // cells away, each line nearest first; cells whose tile is gone are passed over.
     std::vector<Tile*> TilesInReach(glm::ivec3 cell, std::int32_t reach) const;
+    // The bodies standing on the tile in cell (the hero, enemies, levers, pickups...), in order
+    // of arrival; none when the cell holds no tile.
+    std::vector<engine::GameObject*> Occupants(glm::ivec3 cell) const;
 
     // --- the hero's intents
     // The hero in play answers steps (PlayerController, while enabled); one at a time.
@@ -138,6 +147,8 @@ private:
     engine::Engine& m_engine;
     InputGate m_gate;
     Stepper m_stepper;
+    std::optional<LevelGrid> m_builtGrid;
+    std::vector<MovingGroup> m_builtGroups;
     void IndexCells() const;
     std::vector<engine::Ref<engine::GameObject>> m_tileObjects;   // in order of making
     mutable std::unordered_map<glm::ivec3, engine::Ref<engine::GameObject>, CellHash> m_cells;
