@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-Board::Board(engine::Engine& engine) : m_engine(engine) {}
 Board::~Board() = default;
 
 Board& Board::Current() { return engine::Engine::Current().GetService<Board>(); }
@@ -73,6 +72,8 @@ void Board::IndexCells() const {
     m_cellsStale = false;
     m_cells.clear();
     m_lowestY = 0;
+    // Tiles of levels played before are gone.
+    std::erase_if(m_tileObjects, [](const engine::Ref<engine::GameObject>& object) { return !object; });
     bool first = true;
     for (const auto& object : m_tileObjects) {
         if (!object) continue;
@@ -123,4 +124,8 @@ std::vector<engine::GameObject*> Board::Occupants(glm::ivec3 cell) const {
         for (const auto& object : seen.tile->GetObjectsOnTile())
             if (object) bodies.push_back(object.get());
     return bodies;
+}
+
+bool Board::IsQuiet() const {
+    return m_openTurns.empty() && (m_gate.IsOpen() || m_gate.HeldOnlyBy(InputHold::Death));
 }

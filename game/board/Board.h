@@ -44,7 +44,7 @@ enum class CounterPanel : std::uint8_t { Keep, Show, Hide };
 
 class Board : public engine::Service {
 public:
-    explicit Board(engine::Engine& engine);
+    explicit Board(engine::Engine&) {}
     ~Board() override;
 
     // The board of the engine current on the calling thread (made on first use).
@@ -139,18 +139,19 @@ public:
     const CounterView& CounterState(Counter counter) const { return m_counters[static_cast<std::size_t>(counter)]; }
 
     // --- settled
-    // Nothing is under way that input waits for: no turn open, the gate open (the input
-    // manager's buffer is asked separately).
-    bool IsQuiet() const { return m_openTurns.empty() && m_gate.IsOpen(); }
+    // Nothing is under way that input waits for: no turn open and the gate open, or held only
+    // by the hero's death (a dead hero waits for nothing more). The input manager's buffer is
+    // asked separately.
+    bool IsQuiet() const;
 
 private:
-    engine::Engine& m_engine;
+    void IndexCells() const;
+
     InputGate m_gate;
     Stepper m_stepper;
     std::optional<LevelGrid> m_builtGrid;
     std::vector<MovingGroup> m_builtGroups;
-    void IndexCells() const;
-    std::vector<engine::Ref<engine::GameObject>> m_tileObjects;   // in order of making
+    mutable std::vector<engine::Ref<engine::GameObject>> m_tileObjects;   // in order of making
     mutable std::unordered_map<glm::ivec3, engine::Ref<engine::GameObject>, CellHash> m_cells;
     mutable bool m_cellsStale = true;
     mutable std::int32_t m_lowestY = 0;
