@@ -12,10 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
-#include "game/board/Board.h"
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,9 @@ namespace Quenvale::Events {
 class DisplayMessageEvent;
 class ShowTutorialEvent;
 }
+
+enum class Counter : std::uint8_t;
+enum class CounterPanel : std::uint8_t;
 
 class HeadsUpDisplay : public engine::Component, public engine::ICancelHandler {
 public:

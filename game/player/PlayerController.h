@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
-#include "game/board/Board.h"
+#include "game/grid/InputDirections.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +18,8 @@ class Animator;
 namespace Quenvale::Events {
 class BeginTurnEvent;
 }
+enum class Counter : std::uint8_t;
+enum class CounterPanel : std::uint8_t;
 class BowOfArtemisController;
 class BowTarget;
 class FiendController;
