@@ -123,6 +123,9 @@ public:
     BoardSignal<Lever_Manager*> FiendAsked;     // a lever in the fiend's reach was tapped
     BoardSignal<engine::GameObject*, bool> HandPull;   // a lever on his tile switched (to on?)
     BoardSignal<> FiendPulledLever;             // the fiend reached its lever and pulled it
+    // Something deadly reached body (a demon's strike, a soul's, a death volume, a floor giving
+    // way: falling); the hero dies if it is his.
+    BoardSignal<engine::GameObject*, bool> KillAsked;
 
     // --- counters
     // The arrow or charge count is now count: kept (CounterState) and raised as CounterChanged,
