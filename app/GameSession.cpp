@@ -5,6 +5,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
@@ -67,7 +68,10 @@ GameSession::GameSession(engine::EngineConfig config) {
 }
 
 // The game hears that it quits (settings are saved then) while its scenes still exist.
-GameSession::~GameSession() { m_engine->GetService<engine::Application>().NotifyQuitting(); }
+GameSession::~GameSession() {
+    engine::Engine::Scope current(*m_engine);
+    m_engine->GetService<engine::Application>().NotifyQuitting();
+}
 
 engine::Status GameSession::LoadScene(const std::string& scene) {
     if (!m_buildList) return m_buildList;
@@ -127,14 +131,18 @@ engine::Status GameSession::LoadFirstScene() {
 }
 
 bool GameSession::IsSettled() const {
+    // Asked between frames: of this session's engine, whichever else is current on the thread.
+    engine::Engine::Scope current(*m_engine);
     if (!Quenvale::Events::EventDispatcher::IsIdle()) return false;
     if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene()) return false;
     engine::GameObject* hero = engine::FindWithTag("Player");
     if (!hero) return true;
     auto* input = hero->GetComponent<InputManager>();
-    auto* turns = hero->GetComponent<TurnController>();
-    if (turns && turns->HasOpenTurns()) return false;
-    return !input || (input->IsReadyForInput() && !input->HasBufferedInputs() && input->InputBlockingCount() == 0);
+    if (hero->GetComponent<TurnController>() && Board::Current().HasOpenTurns()) return false;
+    if (!input) return true;
+    // A dead hero waits for nothing more: the loader reloads the level (a scene change,
+    // above) or, with none, play is over.
+    return !input->HasBufferedInputs() && Board::Current().IsQuiet();
 }
 
 }  // namespace app

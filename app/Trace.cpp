@@ -4,6 +4,7 @@
 #include "engine/core/Find.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/bow/BowTarget.h"
 #include "game/enemies/MovingEnemy.h"
 #include "game/enemies/SoulEnemy.h"
@@ -256,7 +257,7 @@ engine::Json GameState(engine::Engine& engine) {
     state["hero"] = h;
     if (auto* input = hero->GetComponent<InputManager>())
         state["input"] = {{"ready", input->IsReadyForInput()},
-                          {"blockers", input->InputBlockingCount()},
+                          {"blockers", Board::Current().Gate().DroppingCount()},
                           {"buffered", input->HasBufferedInputs()},
                           {"timeScale", engine::Time::timeScale()}};
     state["enemies"] = EnemyStates(engine);

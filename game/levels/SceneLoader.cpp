@@ -12,12 +12,18 @@
 
 using namespace Quenvale::Events;
 
-engine::Ref<SceneLoader>& SceneLoader::InstanceRef() {
-    return engine::Engine::Current().GetService<engine::PerEngine<engine::Ref<SceneLoader>>>().value;
+namespace {
+using LoaderSlot = engine::PerEngine<engine::Ref<SceneLoader>>;
+}
+
+SceneLoader* SceneLoader::Instance() {
+    engine::Engine* current = engine::Engine::TryCurrent();
+    LoaderSlot* slot = current ? current->FindService<LoaderSlot>() : nullptr;
+    return slot ? slot->value.get() : nullptr;
 }
 
 void SceneLoader::Awake() {
-    engine::Ref<SceneLoader>& instance = InstanceRef();
+    engine::Ref<SceneLoader>& instance = engine::Engine::Current().GetService<LoaderSlot>().value;
     if (instance && instance.get() != this) {
         // A loader from an earlier scene is alive: this one goes, with its whole object.
         m_duplicate = true;
@@ -53,7 +59,8 @@ void SceneLoader::Start() {
 }
 
 void SceneLoader::OnDestroy() {
-    if (InstanceRef().get() == this) InstanceRef().Reset();
+    if (auto* slot = engine::Engine::Current().FindService<LoaderSlot>(); slot && slot->value.get() == this)
+        slot->value.Reset();
 }
 
 void SceneLoader::PlayActiveSceneAsLevel() {

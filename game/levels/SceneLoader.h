@@ -26,8 +26,8 @@ class LoadSceneEvent;
 
 class SceneLoader : public engine::Component {
 public:
-    // The live loader of the current engine, or none.
-    static SceneLoader* Instance() { return InstanceRef().get(); }
+    // The live loader of the engine current on this thread, or none (each engine has its own).
+    static SceneLoader* Instance();
 
     const std::vector<engine::Ref<LevelAsset>>& Levels() const { return m_levels; }
     // 0 with no current level (and no log line); otherwise logs "Checkpoint loaded: {0}" and
@@ -77,8 +77,6 @@ private:
     // The level of the scene being played when none was chosen (a level opened directly).
     LevelAsset* LevelOfActiveScene() const;
 
-    // One per engine: engines side by side each run their own level flow.
-    static engine::Ref<SceneLoader>& InstanceRef();
     engine::Ref<GameSettings> m_gameSettings;
     float m_fadeDuration = 2.0f;
     Quenvale::Utility::SceneReference m_mainMenu;

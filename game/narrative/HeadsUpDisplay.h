@@ -14,10 +14,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
-#include "game/input/InputManager.h"
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +27,9 @@ class DisplayMessageEvent;
 class ShowTutorialEvent;
 }
 
+enum class Counter : std::uint8_t;
+enum class CounterPanel : std::uint8_t;
+
 class HeadsUpDisplay : public engine::Component, public engine::ICancelHandler {
 public:
     void SetCompanionChargesTextActive(bool active);
@@ -34,18 +37,18 @@ public:
     void SetArrowCounterTextActive(bool active);
     void SetArrowCounterText(const std::string& text);
     // The input manager the options panel pauses.
-    void SetInputManagerReference(InputManager* inputManager) { m_inputManager = inputManager; }
 
     void OnMenuButtonClicked();
     void OnSettingsButtonClicked();
     void OnRestartButtonClicked();
     void OnBackToMainMenuButtonClicked();
     void OnDisplayMessage(const Quenvale::Events::DisplayMessageEvent& evt);
+    // The board's arrow and charge counts: the counters follow them.
+    void OnCounterChanged(Counter counter, std::int32_t count, CounterPanel panel);
     void OnShowTutorial(const Quenvale::Events::ShowTutorialEvent& evt);
     bool OnCancel() override;
 
     bool IsMenuOpen() const { return m_isMenuOpen; }
-    InputManager* InputManagerReference() const { return m_inputManager.get(); }
     engine::GameObject* OptionsPanel() const { return m_optionsPanel.get(); }
     MessageBox* Messages() const { return m_messageBox.get(); }
     MessageBox* TutorialPanel() const { return m_companionTutorialPanel.get(); }
@@ -126,7 +129,6 @@ private:
     float m_settingsButtonXPosition = 0.0f;
     float m_restartButtonXPosition = 0.0f;
     std::vector<engine::RoutineHandle> m_buttonSlides;
-    engine::Ref<InputManager> m_inputManager;
     engine::Ref<engine::GameObject> m_moveHint;
     engine::Ref<engine::GameObject> m_hero;        // watched while the move hint shows
     engine::Ref<engine::GameObject> m_heroTile;

@@ -3,9 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
 #include "game/enemies/IEnemy.h"
@@ -16,7 +15,6 @@
 #include "game/input/InputManager.h"
 #include "game/levers/FiendController.h"
 #include "game/levers/Lever_Manager.h"
-#include "game/narrative/HeadsUpDisplay.h"
 #include "game/player/PlayerAnimationController.h"
 #include "game/player/PlayerInventory.h"
 
@@ -46,19 +44,68 @@ void PlayerController::Awake() {
     myGridEntity = GetComponent<GridEntity>();
     m_Inventory = GetComponent<PlayerInventory>();
     m_InputManager = GetComponent<InputManager>();
-    m_HeadsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
-    if (m_HeadsUpDisplay) m_HeadsUpDisplay->SetInputManagerReference(m_InputManager.get());
     m_Animator = GetComponentInChildren<engine::Animator>();
     if (m_Animator) m_Animator->SetBool(HoldingLanternBool, m_HasSoulLantern);
     ShowLantern();
 }
 
+namespace {
+template <class Signal, auto Method>
+void Observe(Signal& signal, PlayerController* hero, bool on) {
+    const auto observer = Signal::Observer::template Bind<Method>(hero);
+    if (on) signal.Add(observer);
+    else signal.Remove(observer);
+}
+}  // namespace
+
+void PlayerController::ObserveBoard(bool on) {
+    Board& board = Board::Current();
+    Observe<decltype(board.AllTurnsEnded), &PlayerController::OnNewTurnStart>(board.AllTurnsEnded, this, on);
+    Observe<decltype(board.ShotAsked), &PlayerController::OnShotAsked>(board.ShotAsked, this, on);
+    Observe<decltype(board.FiendAsked), &PlayerController::OnFiendAsked>(board.FiendAsked, this, on);
+    Observe<decltype(board.HandPull), &PlayerController::OnHandPull>(board.HandPull, this, on);
+    Observe<decltype(board.FiendPulledLever), &PlayerController::RecalculateInRangeLevers>(board.FiendPulledLever, this, on);
+    Observe<decltype(board.CounterChanged), &PlayerController::OnCounterChanged>(board.CounterChanged, this, on);
+    Observe<decltype(board.KillAsked), &PlayerController::OnKillAsked>(board.KillAsked, this, on);
+    const auto stepper = Board::Stepper::Bind<&PlayerController::Step>(this);
+    if (on) board.SetStepper(stepper);
+    else board.ClearStepper(stepper);
+}
+
 void PlayerController::OnEnable() {
     EventDispatcher::AddListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
+    ObserveBoard(true);
 }
 
 void PlayerController::OnDisable() {
     EventDispatcher::RemoveListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
+    ObserveBoard(false);
+}
+
+bool PlayerController::Step(InputDirections d) { return myGridEntity && myGridEntity->WalkInDirection(d); }
+
+// What is tapped asks the hero found by his tag, as the tapped things found him.
+bool PlayerController::IsTheHero() const { return gameObject().CompareTag("Player"); }
+
+void PlayerController::OnShotAsked(BowTarget* target) {
+    if (IsTheHero()) ShootEnemy(target);
+}
+
+void PlayerController::OnFiendAsked(Lever_Manager* lever) {
+    if (IsTheHero()) SendDevilCompanionTo(lever);
+}
+
+void PlayerController::OnHandPull(engine::GameObject* lever, bool leverTurned) {
+    if (IsTheHero()) TurnLever(leverTurned, lever);
+}
+
+void PlayerController::OnKillAsked(engine::GameObject* body, bool falling) {
+    if (body == &gameObject()) KillPlayer(falling);
+}
+
+void PlayerController::OnCounterChanged(Counter counter, std::int32_t, CounterPanel panel) {
+    // A new arrow may put enemies in reach; a spent one leaves the marks to the next search.
+    if (counter == Counter::Arrows && panel == CounterPanel::Show) RecalculateInRangeEnemies();
 }
 
 void PlayerController::MovedEvent(const BeginTurnEvent&) {
@@ -75,18 +122,11 @@ std::vector<engine::GameObject*> PlayerController::OccupantsInReach(std::int32_t
     std::vector<engine::GameObject*> occupants;
     Tile* here = myGridEntity ? myGridEntity->CurrentTile() : nullptr;
     if (!here) return occupants;
-    const glm::vec3 origin = here->transform().position();
-    const float length = Tile::tileSize * static_cast<float>(reach);
-    // Rays pass through tiles, so nothing blocks the line; hits keep the order the physics
-    // query reports them in.
-    for (glm::vec3 direction : {glm::vec3(0, 0, 1), glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(1, 0, 0)}) {
-        for (const auto& hit : engine::Physics::RaycastAll(origin, direction, length, Tile::tileLayerMask)) {
-            Tile* tile = hit.collider ? hit.collider->GetComponent<Tile>() : nullptr;
-            if (!tile) continue;
-            for (const auto& object : tile->GetObjectsOnTile())
-                if (object) occupants.push_back(object.get());
-        }
-    }
+    // Nothing blocks a line: it passes over tiles and gaps alike.
+    const Board& board = Board::Current();
+    for (Tile* tile : board.TilesInReach(board.CellOfTile(*here), reach))
+        for (const auto& object : tile->GetObjectsOnTile())
+            if (object) occupants.push_back(object.get());
     return occupants;
 }
 
@@ -124,7 +164,10 @@ void PlayerController::RecalculateInRangeLevers() {
 }
 
 void PlayerController::ShootEnemy(BowTarget* aTarget) {
-    if (m_InputManager) m_InputManager->AddInputBlocker();
+    // A mark can outlive what it stood for (a dead hero's marks stay, a shot spends the arrow
+    // another mark counted on): no shot without a living hero and an arrow.
+    if (m_Killed || (m_Inventory && m_Inventory->GetNumberOfArrows() <= 0)) return;
+    Board::Current().Gate().Hold(InputHold::Shot, this);
     StartCoroutine(TurnOnMovementOnDelay(1.3f));
     if (m_Animator) m_Animator->SetTrigger(ShootTrigger);
     PlayEffect(AudioTag::BowShoot, transform(), 1.0f);
@@ -144,37 +187,25 @@ void PlayerController::ShootEnemy(BowTarget* aTarget) {
 
 engine::Routine PlayerController::TurnOnMovementOnDelay(float aDelay) {
     co_await engine::Seconds{aDelay};
-    if (m_InputManager) m_InputManager->RemoveInputBlocker();
+    Board::Current().Gate().Release(InputHold::Shot, this);
 }
 
 void PlayerController::SendDevilCompanionTo(Lever_Manager* leverToSendTo) {
     --m_CompanionChargesLeft;
-    if (m_HeadsUpDisplay) m_HeadsUpDisplay->SetCompanionChargesText(fmt::format("Charges: {}", m_CompanionChargesLeft));
+    Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, CounterPanel::Keep);
     if (!m_PlayerCompanion) {
         engine::Log::Error("Fiend prefab does not have a fiend controller");
         return;
     }
     if (m_CompanionChargesLeft <= 0) m_PlayerCompanion->SetAvailable(false);
-    m_PlayerCompanion->SendToLever(leverToSendTo, this);
+    m_PlayerCompanion->SendToLever(leverToSendTo);
 }
 
 void PlayerController::SetCompanionChargesLeft(std::int32_t aChargeCount) {
     m_CompanionChargesLeft = aChargeCount;
-    HeadsUpDisplay* display = FindDisplay();
-    if (aChargeCount <= 0) {
-        if (display) display->SetCompanionChargesTextActive(false);
-        if (m_PlayerCompanion) m_PlayerCompanion->gameObject().SetActive(false);
-        return;
-    }
-    if (display) {
-        display->SetCompanionChargesTextActive(true);
-        display->SetCompanionChargesText(fmt::format("Charges: {}", aChargeCount));
-    }
-}
-
-HeadsUpDisplay* PlayerController::FindDisplay() {
-    if (!m_HeadsUpDisplay) m_HeadsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
-    return m_HeadsUpDisplay.get();
+    Board::Current().ChangeCounter(Counter::Charges, aChargeCount,
+                                          aChargeCount <= 0 ? CounterPanel::Hide : CounterPanel::Show);
+    if (aChargeCount <= 0 && m_PlayerCompanion) m_PlayerCompanion->gameObject().SetActive(false);
 }
 
 void PlayerController::SetHasSoulLantern(bool aHasSoulLantern) {
@@ -190,6 +221,8 @@ void PlayerController::ShowLantern() {
 void PlayerController::KillPlayer(bool falling) {
     if (m_Killed) return;
     m_Killed = true;
+    // A dead hero does nothing more: touches are dropped until the level is loaded again.
+    Board::Current().Gate().HoldOnce(InputHold::Death, this);
     EventDispatcher::Dispatch(GameOverEvent(this));
     engine::Log::Info("Player died");
     if (auto* animation = GetComponentInChildren<PlayerAnimationController>()) {

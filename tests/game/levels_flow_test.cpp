@@ -10,6 +10,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/Board.h"
 #include "game/camera/ScreenFurniture.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -384,11 +386,11 @@ TEST_F(DisplayTest, TheOptionsPanelPausesTheHeroAndLocksTheOtherButtons) {
     engine().StepSeconds(1.0f);
     hud.OnSettingsButtonClicked();
     EXPECT_TRUE(hud.OptionsPanel()->activeSelf());
-    EXPECT_EQ(input.InputBlockingCount(), 1);
+    EXPECT_EQ(Board::Current().Gate().Describe(), "menu");
     EXPECT_FALSE(input.IsReadyForInput());
     for (engine::Button* b : {hud.RestartButton(), hud.BackToMainMenuButton(), hud.MenuButton()}) EXPECT_FALSE(b->Press());
     hud.OnSettingsButtonClicked();
-    EXPECT_EQ(input.InputBlockingCount(), 0);
+    EXPECT_TRUE(Board::Current().Gate().IsOpen());
     EXPECT_TRUE(input.IsReadyForInput());
     EXPECT_TRUE(hud.RestartButton()->interactable());
 }
@@ -469,6 +471,11 @@ TEST_F(DisplayTest, TheMuteToggleLocksTheSlidersAndTheSettingsAreSavedWhenTheScr
     EXPECT_NEAR(prefs.GetFloat("MasterVolume", -1.0f), 0.5f, 1e-4f);
     EXPECT_EQ(prefs.GetInt("Mute", -1), 1);
     EXPECT_TRUE(SettingsManager::HasLoadedSettings());
+    {
+        engine::Engine beside;   // another engine reads the settings once of its own
+        engine::Engine::Scope running(beside);
+        EXPECT_FALSE(SettingsManager::HasLoadedSettings());
+    }
     engine::Application::Current().NotifyQuitting();
     EXPECT_FALSE(SettingsManager::HasLoadedSettings());
 }
