@@ -212,3 +212,32 @@ void PlayerController::TurnLever(bool leverTurned, engine::GameObject* leverObje
     const float angle = dot > 0.999999f ? 0.0f : glm::degrees(2.0f * std::acos(std::min(dot, 1.0f)));
     if (animation) animation->OnTurnLever((angle > 90.0f) != leverTurned);
 }
+
+void PlayerController::CapturePart(PositionWriter& out) const {
+    out.Int(m_CompanionChargesLeft);
+    out.Bool(m_HasSoulLantern);
+    out.Bool(m_Killed);
+    // The counter stays up at 0 once the last charge is spent; it is down when none was given.
+    const engine::GameObject* panel = m_HeadsUpDisplay ? m_HeadsUpDisplay->CompanionChargesPanel() : nullptr;
+    out.Bool(panel && panel->activeSelf());
+}
+
+bool PlayerController::RestorePart(PositionReader& in) {
+    m_CompanionChargesLeft = in.Int();
+    SetHasSoulLantern(in.Bool());
+    m_Killed = in.Bool();
+    const bool shown = in.Bool();
+    if (HeadsUpDisplay* display = FindDisplay()) {
+        display->SetCompanionChargesTextActive(shown);
+        display->SetCompanionChargesText(fmt::format("Charges: {}", m_CompanionChargesLeft));
+    }
+    return true;
+}
+
+void PlayerController::FinishRestore() {
+    const bool killed = m_Killed;
+    m_Killed = false;   // the marks of a dead hero are cleared too, then left as they are
+    RecalculateInRangeEnemies();
+    RecalculateInRangeLevers();
+    m_Killed = killed;
+}
