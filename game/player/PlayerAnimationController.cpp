@@ -8,6 +8,7 @@
 #include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
+#include "game/board/Board.h"
 #include "game/input/InputManager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -71,9 +72,7 @@ void PlayerAnimationController::ShowShadow(bool aShown) {
 }
 
 void PlayerAnimationController::BeginStep() {
-    if (!m_inputManager) return;
-    m_inputManager->ToggleInput(false);
-    m_inputManager->StepStarted();
+    if (m_inputManager) Board::Current().BeginHeroStep(m_inputManager.get());
 }
 
 void PlayerAnimationController::Fire(Trigger trigger) {
@@ -185,7 +184,6 @@ void PlayerAnimationController::OnClimbDown(MovingContext aMovingContext) {
 void PlayerAnimationController::OnDeath() { Fire(Death); }
 
 void PlayerAnimationController::OnFall() {
-    if (m_inputManager) m_inputManager->ToggleInput(false);
     if (m_PlayerArmature) m_PlayerArmature->transform().SetLocalPosition(glm::vec3(0.0f));
     Fire(Fall);
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
 #include "game/enemies/IEnemy.h"
@@ -47,7 +48,6 @@ void PlayerController::Awake() {
     m_Inventory = GetComponent<PlayerInventory>();
     m_InputManager = GetComponent<InputManager>();
     m_HeadsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
-    if (m_HeadsUpDisplay) m_HeadsUpDisplay->SetInputManagerReference(m_InputManager.get());
     m_Animator = GetComponentInChildren<engine::Animator>();
     if (m_Animator) m_Animator->SetBool(HoldingLanternBool, m_HasSoulLantern);
     ShowLantern();
@@ -55,10 +55,12 @@ void PlayerController::Awake() {
 
 void PlayerController::OnEnable() {
     EventDispatcher::AddListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
+    Board::Current().AllTurnsEnded.Add(engine::Delegate<void()>::Bind<&PlayerController::OnNewTurnStart>(this));
 }
 
 void PlayerController::OnDisable() {
     EventDispatcher::RemoveListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
+    Board::Current().AllTurnsEnded.Remove(engine::Delegate<void()>::Bind<&PlayerController::OnNewTurnStart>(this));
 }
 
 void PlayerController::MovedEvent(const BeginTurnEvent&) {
@@ -124,7 +126,10 @@ void PlayerController::RecalculateInRangeLevers() {
 }
 
 void PlayerController::ShootEnemy(BowTarget* aTarget) {
-    if (m_InputManager) m_InputManager->AddInputBlocker();
+    // A mark can outlive what it stood for (a dead hero's marks stay, a shot spends the arrow
+    // another mark counted on): no shot without a living hero and an arrow.
+    if (m_Killed || (m_Inventory && m_Inventory->GetNumberOfArrows() <= 0)) return;
+    Board::Current().Gate().Hold(InputHold::Shot, this);
     StartCoroutine(TurnOnMovementOnDelay(1.3f));
     if (m_Animator) m_Animator->SetTrigger(ShootTrigger);
     PlayEffect(AudioTag::BowShoot, transform(), 1.0f);
@@ -144,7 +149,7 @@ void PlayerController::ShootEnemy(BowTarget* aTarget) {
 
 engine::Routine PlayerController::TurnOnMovementOnDelay(float aDelay) {
     co_await engine::Seconds{aDelay};
-    if (m_InputManager) m_InputManager->RemoveInputBlocker();
+    Board::Current().Gate().Release(InputHold::Shot, this);
 }
 
 void PlayerController::SendDevilCompanionTo(Lever_Manager* leverToSendTo) {
@@ -190,6 +195,8 @@ void PlayerController::ShowLantern() {
 void PlayerController::KillPlayer(bool falling) {
     if (m_Killed) return;
     m_Killed = true;
+    // A dead hero does nothing more: touches are dropped until the level is loaded again.
+    Board::Current().Gate().HoldOnce(InputHold::Death, this);
     EventDispatcher::Dispatch(GameOverEvent(this));
     engine::Log::Info("Player died");
     if (auto* animation = GetComponentInChildren<PlayerAnimationController>()) {

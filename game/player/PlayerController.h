@@ -42,6 +42,7 @@ public:
     void MovedEvent(const Quenvale::Events::BeginTurnEvent& aEvent);
     void OnNewTurnStart();
 
+    // Nothing when the hero is dead or has no arrow left (a stale mark).
     void ShootEnemy(BowTarget* aTarget);
     engine::Routine TurnOnMovementOnDelay(float aDelay);
     void SendDevilCompanionTo(Lever_Manager* leverToSendTo);
