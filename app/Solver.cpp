@@ -7,8 +7,10 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "game/board/UndoHistory.h"
 #include "game/bow/BowTarget.h"
 #include "game/events/EventBus.h"
+#include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
@@ -19,7 +21,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -109,8 +110,11 @@ engine::Status LevelPlayer::Reload() {
     engine::Engine& engine = m_session.engine();
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
+    UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
     engine.Step();   // Start runs
     NotePositionParts(engine);
+    // What the last scene's teardown left queued on the bus is worked off first.
+    for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
     m_dirty = false;
     return {};
 }
@@ -238,13 +242,6 @@ void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositi
             if (!Allowed(move, forbidden)) continue;
             if (noClimb && onWall) continue;
             LevelPlayer::Result r = player.Play(here, move);
-            if (std::getenv("SOLVE_DEBUG")) {
-                engine::GameObject* hero = Hero();
-                auto* g = hero ? hero->GetComponent<GridEntity>() : nullptr;
-                glm::vec3 t = g && g->CurrentTile() ? g->CurrentTile()->transform().position() : glm::vec3(-9);
-                fmt::print(stderr, "node {} move {} {} {} tap {} {} -> {} hero ({},{},{}) face {}\n", n, static_cast<int>(move.kind), move.swipe.x, move.swipe.y, move.tap.x, move.tap.y,
-                           static_cast<int>(r.outcome), t.x, t.y, t.z, static_cast<int>(g ? g->CurrentOrientation() : EntityOrientation::OnTile));
-            }
             if (r.outcome == LevelPlayer::Outcome::Died || r.outcome == LevelPlayer::Outcome::Stuck) continue;
             if (noClimb && HeroFace() != EntityOrientation::OnTile) continue;
             if (r.outcome == LevelPlayer::Outcome::Won) {
