@@ -96,6 +96,7 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
     std::unique_ptr<LevelPlayer> player(new LevelPlayer(level));
     if (engine::Status loaded = player->Reload(); !loaded) return loaded.error();
     engine::Engine& engine = player->engine();
+    engine::Engine::Scope current(engine);
     for (int frame = 0; !UnsettledReason(engine).empty(); ++frame) {
         if (frame > kMaxFramesPerMove) return engine::Error{.file = level, .reason = "the level never settles at its start"};
         engine.Step();
@@ -108,6 +109,7 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
 
 engine::Status LevelPlayer::Reload() {
     engine::Engine& engine = m_session.engine();
+    engine::Engine::Scope current(engine);
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
@@ -121,6 +123,7 @@ engine::Status LevelPlayer::Reload() {
 
 engine::Status LevelPlayer::Restore(const Position& position) {
     engine::Engine& engine = m_session.engine();
+    engine::Engine::Scope current(engine);
     if (!m_dirty && RestorePosition(engine, position)) return {};
     if (engine::Status loaded = Reload(); !loaded) return loaded;
     return RestorePosition(engine, position);
@@ -133,6 +136,7 @@ bool LevelPlayer::HeroDead() {
 }
 
 std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
+    engine::Engine::Scope current(engine());
     std::vector<Move> moves;
     if (!Restore(position)) return moves;
     for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
@@ -169,6 +173,7 @@ bool LevelPlayer::Won() {
 }
 
 LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move) {
+    engine::Engine::Scope current(engine());
     Result result;
     if (!Restore(position)) return result;
     engine::Engine& engine = m_session.engine();
@@ -227,6 +232,7 @@ struct Search {
 // Breadth first; stops at the first win unless every position is wanted (for the dead count).
 void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions, std::uint32_t forbidden,
                bool exhaustive, Search& s) {
+    engine::Engine::Scope current(player.engine());
     s.nodes.push_back(Node{from});
     s.index.emplace(from, 0);
     std::deque<std::int32_t> queue{0};
