@@ -119,11 +119,9 @@ bool GameSession::IsSettled() const {
     auto* input = hero->GetComponent<InputManager>();
     if (hero->GetComponent<TurnController>() && Board::Current().HasOpenTurns()) return false;
     if (!input) return true;
-    if (input->HasBufferedInputs()) return false;
     // A dead hero waits for nothing more: the loader reloads the level (a scene change,
     // above) or, with none, play is over.
-    const InputGate& gate = Board::Current().Gate();
-    return gate.IsOpen() || gate.HeldOnlyBy(InputHold::Death);
+    return !input->HasBufferedInputs() && Board::Current().IsQuiet();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/Tile.h"
 #include "game/player/PlayerController.h"
@@ -60,5 +61,6 @@ bool FloorCracks::RestorePart(PositionReader& in) {
     Show(m_CurrentFloorInstance, true);
     if (type == FloorType::Hole)
         if (auto* tile = GetComponent<Tile>()) engine::Engine::Current().DestroyImmediate(tile);
+    Board::Current().TilesMoved();
     return true;
 }
