@@ -245,16 +245,14 @@ void PlayerController::CapturePart(PositionWriter& out) const {
     out.Int(m_CompanionChargesLeft);
     out.Bool(m_HasSoulLantern);
     out.Bool(m_Killed);
-    // The counter stays up at 0 once the last charge is spent; it is down when none was given.
-    out.Bool(Board::Current().CounterState(Counter::Charges).shown.value_or(false));
 }
 
 bool PlayerController::RestorePart(PositionReader& in) {
     m_CompanionChargesLeft = in.Int();
     SetHasSoulLantern(in.Bool());
     m_Killed = in.Bool();
-    const bool shown = in.Bool();
-    Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, shown ? CounterPanel::Show : CounterPanel::Hide);
+    // Whether its panel shows is the display's, kept with the position apart from this.
+    Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, CounterPanel::Keep);
     return true;
 }
 

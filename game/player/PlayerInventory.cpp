@@ -14,12 +14,11 @@ void PlayerInventory::RemoveArrow() {
 
 void PlayerInventory::CapturePart(PositionWriter& out) const {
     out.Int(m_numArrowsCollected);
-    out.Bool(Board::Current().CounterState(Counter::Arrows).shown.value_or(false));
 }
 
 bool PlayerInventory::RestorePart(PositionReader& in) {
     m_numArrowsCollected = in.Int();
-    const bool shown = in.Bool();
-    Board::Current().ChangeCounter(Counter::Arrows, m_numArrowsCollected, shown ? CounterPanel::Show : CounterPanel::Hide);
+    // Whether its panel shows is the display's, kept with the position apart from this.
+    Board::Current().ChangeCounter(Counter::Arrows, m_numArrowsCollected, CounterPanel::Keep);
     return true;
 }

@@ -15,7 +15,7 @@ public:
     void RemoveArrow();
     std::int32_t GetNumberOfArrows() const { return m_numArrowsCollected; }
 
-    // The count and whether its counter shows (it stays up at 0 once an arrow was held).
+    // The count.
     void CapturePart(PositionWriter& out) const override;
     bool RestorePart(PositionReader& in) override;
 
