@@ -118,14 +118,6 @@ void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>&
     m_builtGroups = groups;
 }
 
-std::vector<engine::GameObject*> Board::Occupants(glm::ivec3 cell) const {
-    std::vector<engine::GameObject*> bodies;
-    if (Sighting seen = At(cell); seen.tile)
-        for (const auto& object : seen.tile->GetObjectsOnTile())
-            if (object) bodies.push_back(object.get());
-    return bodies;
-}
-
 bool Board::IsQuiet() const {
     return m_openTurns.empty() && (m_gate.IsOpen() || m_gate.HeldOnlyBy(InputHold::Death));
 }

@@ -102,9 +102,6 @@ public:
     // The tiles in the four straight lines (North, South, West, East) through cell, up to reach
     // cells away, each line nearest first; cells whose tile is gone are passed over.
     std::vector<Tile*> TilesInReach(glm::ivec3 cell, std::int32_t reach) const;
-    // The bodies standing on the tile in cell (the hero, enemies, levers, pickups...), in order
-    // of arrival; none when the cell holds no tile.
-    std::vector<engine::GameObject*> Occupants(glm::ivec3 cell) const;
 
     // --- the hero's intents
     // The hero in play answers steps (PlayerController, while enabled); one at a time.
@@ -123,6 +120,9 @@ public:
     BoardSignal<Lever_Manager*> FiendAsked;     // a lever in the fiend's reach was tapped
     BoardSignal<engine::GameObject*, bool> HandPull;   // a lever on his tile switched (to on?)
     BoardSignal<> FiendPulledLever;             // the fiend reached its lever and pulled it
+    // Something deadly reached body (a demon's strike, a soul's, a death volume, a floor giving
+    // way: falling); the hero dies if it is his.
+    BoardSignal<engine::GameObject*, bool> KillAsked;
 
     // --- counters
     // The arrow or charge count is now count: kept (CounterState) and raised as CounterChanged,

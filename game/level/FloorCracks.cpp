@@ -6,7 +6,6 @@
 #include "game/board/Board.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/Tile.h"
-#include "game/player/PlayerController.h"
 
 void FloorCracks::Show(const engine::Ref<engine::GameObject>& look, bool shown) {
     if (look) look->SetActive(shown);
@@ -25,7 +24,7 @@ void FloorCracks::OnTriggerEnter(engine::Collider& other) {
     UpdateFloorState();
     if (m_CurrentFloorType != FloorType::Hole) return;
     if (body.CompareTag("Player")) {
-        if (auto* player = body.GetComponent<PlayerController>()) player->KillPlayer(true);
+        Board::Current().KillAsked.Raise(&body, true);
         return;
     }
     if (auto* enemy = body.GetComponent<Enemy::IEnemy>()) enemy->Die();

@@ -66,6 +66,7 @@ void PlayerController::ObserveBoard(bool on) {
     Observe<decltype(board.HandPull), &PlayerController::OnHandPull>(board.HandPull, this, on);
     Observe<decltype(board.FiendPulledLever), &PlayerController::RecalculateInRangeLevers>(board.FiendPulledLever, this, on);
     Observe<decltype(board.CounterChanged), &PlayerController::OnCounterChanged>(board.CounterChanged, this, on);
+    Observe<decltype(board.KillAsked), &PlayerController::OnKillAsked>(board.KillAsked, this, on);
     const auto stepper = Board::Stepper::Bind<&PlayerController::Step>(this);
     if (on) board.SetStepper(stepper);
     else board.ClearStepper(stepper);
@@ -96,6 +97,10 @@ void PlayerController::OnFiendAsked(Lever_Manager* lever) {
 
 void PlayerController::OnHandPull(engine::GameObject* lever, bool leverTurned) {
     if (IsTheHero()) TurnLever(leverTurned, lever);
+}
+
+void PlayerController::OnKillAsked(engine::GameObject* body, bool falling) {
+    if (body == &gameObject()) KillPlayer(falling);
 }
 
 void PlayerController::OnCounterChanged(Counter counter, std::int32_t, CounterPanel panel) {

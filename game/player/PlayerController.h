@@ -91,6 +91,7 @@ private:
     void OnFiendAsked(Lever_Manager* lever);
     void OnHandPull(engine::GameObject* lever, bool leverTurned);
     void OnCounterChanged(Counter counter, std::int32_t count, CounterPanel panel);
+    void OnKillAsked(engine::GameObject* body, bool falling);
 
     // The four straight lines through the hero's tile, each reach tiles long: the objects
     // standing on the tiles they pass, in the order the rays report the tiles.

@@ -2,6 +2,7 @@
 // counters' changes, each asked directly.
 #include "game/board/Board.h"
 
+#include "engine/content/BuildList.h"
 #include "game/board/ITappable.h"
 #include "game/grid/Tile.h"
 #include "support/HeroWorld.h"
@@ -180,6 +181,30 @@ TEST_F(BoardTest, CountersKeepWhatTheirChangesLeftShowing) {
     EXPECT_EQ(board().CounterState(Counter::Charges).shown, false);
     board().BeginPlay();
     EXPECT_FALSE(board().CounterState(Counter::Charges).shown) << "a new play starts with none";
+}
+
+class ShippedBoardTest : public EngineTest {};
+
+TEST_F(ShippedBoardTest, EveryShippedLevelKeepsItsBuiltGridAndItsTilesStandInTheirCells) {
+    ASSERT_TRUE(engine::LoadBuildList(engine()));
+    const auto& list = engine().buildList();
+    int levels = 0;
+    for (int i = 1; i < static_cast<int>(list.size()); ++i) {   // the main menu first, then levels
+        SCOPED_TRACE(list[static_cast<std::size_t>(i)].path);
+        ASSERT_TRUE(engine().LoadScene(i));
+        Step();
+        ++levels;
+        const Board& board = Board::Current();
+        const LevelGrid* built = board.BuiltGrid();
+        ASSERT_NE(built, nullptr);
+        ASSERT_FALSE(built->Cells().empty());
+        for (const glm::ivec3& cell : built->Cells()) {
+            const Board::Sighting seen = board.At(cell);
+            ASSERT_NE(seen.tile, nullptr) << CellText(cell);
+            EXPECT_EQ(board.CellOfTile(*seen.tile), cell);
+        }
+    }
+    EXPECT_GT(levels, 0);
 }
 
 }  // namespace
