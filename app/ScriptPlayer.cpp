@@ -2,8 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "game/board/HintBoard.h"
 #include "game/board/UndoHistory.h"
 #include "engine/input/Touchscreen.h"
@@ -134,13 +132,7 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 const HintMove* hint = HintBoard::Of(engine).Shown();
                 std::optional<glm::vec2> tapAt;
                 if (hint && hint->kind == HintMove::Kind::Tap)
-                    if (engine::GameObject* target = engine::FindObjectByName(hint->target))
-                        if (engine::Camera* camera = engine::Camera::main()) {
-                            auto* shape = target->GetComponentInChildren<engine::Collider>();
-                            const glm::vec3 at = shape ? 0.5f * (shape->bounds().min + shape->bounds().max) : target->transform().position();
-                            const glm::vec3 screen = camera->WorldToScreenPoint(at);
-                            tapAt = glm::vec2(screen.x, screen.y);
-                        }
+                    if (engine::GameObject* target = engine::FindObjectByName(hint->target)) tapAt = TapPointOn(*target);
                 if (hint && hint->kind == HintMove::Kind::Swipe) {
                     m_gesture = TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), hint->swipe);
                 } else if (tapAt) {

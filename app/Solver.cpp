@@ -3,9 +3,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/TouchGesture.h"
 #include "engine/core/Find.h"
-#include "engine/physics/Collider.h"
 #include "engine/input/Touchscreen.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/board/Board.h"
 #include "game/board/UndoHistory.h"
@@ -145,15 +143,8 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
     std::vector<Move> moves;
     if (!Restore(position)) return moves;
     for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) return moves;
     auto tapOn = [&](MoveKind kind, const engine::Component& thing, bool fiend) {
-        // Aimed at the middle of what a tap's ray can hit.
-        auto* shape = thing.GetComponentInChildren<engine::Collider>();
-        const glm::vec3 at = shape ? 0.5f * (shape->bounds().min + shape->bounds().max) : thing.transform().position();
-        const glm::vec3 screen = camera->WorldToScreenPoint(at);
-        if (screen.z <= 0.0f) return;
-        moves.push_back(Move{.kind = kind, .tap = {screen.x, screen.y}, .target = thing.name(), .fiend = fiend});
+        if (auto at = TapPointOn(thing.gameObject())) moves.push_back(Move{.kind = kind, .tap = *at, .target = thing.name(), .fiend = fiend});
     };
     for (engine::GameObject* object : engine().activeScene().objects()) {
         if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
