@@ -70,7 +70,10 @@ GameSession::GameSession(engine::EngineConfig config) {
 }
 
 // The game hears that it quits (settings are saved then) while its scenes still exist.
-GameSession::~GameSession() { m_engine->GetService<engine::Application>().NotifyQuitting(); }
+GameSession::~GameSession() {
+    engine::Engine::Scope current(*m_engine);
+    m_engine->GetService<engine::Application>().NotifyQuitting();
+}
 
 engine::Status GameSession::LoadScene(const std::string& scene) {
     if (!m_buildList) return m_buildList;
@@ -112,6 +115,8 @@ engine::Status GameSession::LoadFirstScene() {
 }
 
 bool GameSession::IsSettled() const {
+    // Asked between frames: of this session's engine, whichever else is current on the thread.
+    engine::Engine::Scope current(*m_engine);
     if (!Quenvale::Events::EventDispatcher::IsIdle()) return false;
     if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene()) return false;
     engine::GameObject* hero = engine::FindWithTag("Player");
