@@ -6,6 +6,7 @@
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
 //   quenvale frame-check [LEVEL...]
+//   quenvale solve LEVEL [--max-positions N] [--forbid KIND]...
 #include <glm/vec2.hpp>
 
 #include <optional>
@@ -15,7 +16,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Help };
+enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Solve, Help };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -30,6 +31,8 @@ struct Options {
     bool fullscreen = false;
     glm::ivec2 windowSize{1280, 720};   // --size
     bool verbose = false;     // the window's terminal shows the log's info lines too
+    long long maxPositions = 2'000'000;   // solve: positions explored at most
+    std::vector<std::string> forbid;      // solve: kinds of move left out
 };
 
 class UsageError : public std::runtime_error {

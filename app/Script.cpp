@@ -42,6 +42,9 @@ const char* ScriptCommandsHelp() {
            "  wait SECONDS   let real time pass\n"
            "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
            "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
+           "  undo           take back the last move (as the Undo button), and wait until it is\n"
+           "  hint           ask for a hint (as the Hint button) and wait until it shows (10 s at most)\n"
+           "  follow         play the move the hint shows (fails when none shows)\n"
            "  quit           stop here\n";
 }
 
@@ -95,6 +98,9 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
                 if (k > 1) c.name += ' ';
                 c.name += words[k];
             }
+        } else if (verb == "undo" || verb == "hint" || verb == "follow") {
+            expect(0, verb);
+            c.kind = verb == "undo" ? CommandKind::Undo : verb == "hint" ? CommandKind::Hint : CommandKind::Follow;
         } else if (verb == "quit") {
             expect(0, "quit");
             c.kind = CommandKind::Quit;

@@ -377,6 +377,14 @@ void Engine::Destroy(Object* target, float delay) {
     m_pendingDestroys.push_back(PendingDestroy{target->Id(), m_time.time + std::max(0.0f, delay)});
 }
 
+void Engine::DestroyImmediate(Object* target) {
+    if (!target) return;
+    if (auto* go = dynamic_cast<GameObject*>(target))
+        DestroyNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(target); c && !dynamic_cast<Transform*>(c))
+        DestroyNow(*c);
+}
+
 void Engine::ProcessDestroys() {
     for (int round = 0; round < 64; ++round) {
         std::vector<PendingDestroy> due;

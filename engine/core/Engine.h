@@ -162,6 +162,9 @@ public:
     // --- objects
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     void Destroy(Object* target, float delay = 0.0f);
+    // Destroys at once, with its callbacks, between frames (a position put back removes what
+    // is gone in it before anything looks).
+    void DestroyImmediate(Object* target);
     void DontDestroyOnLoad(GameObject& object);
     // Brings a subtree made in a live scene but held back (a copy being filled in) to life.
     void Awaken(GameObject& root);

@@ -209,3 +209,8 @@ void PlayerCameraManager::LateUpdate() {
     m_virtualCamera->transform().SetPositionAndRotation(m_view.position, m_view.rotation);
     if (auto* lens = m_virtualCamera->GetComponent<engine::Camera>()) lens->SetFieldOfView(m_view.fieldOfView);
 }
+
+void PlayerCameraManager::FinishRestore() {
+    if (m_restoredIndex != m_CameraCurrentTargetLocationIndex) ChangeCameraTargetLocation(m_restoredIndex);
+    if (m_virtualCamera) m_virtualCamera->SnapToTarget();
+}

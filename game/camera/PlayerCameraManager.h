@@ -16,6 +16,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include "game/board/Position.h"
 
 #include <cstdint>
 #include <span>
@@ -29,7 +30,7 @@ class DialogueTrigger;
 class HeadsUpDisplay;
 class PlayerCameraTargetLocation;
 
-class PlayerCameraManager : public engine::Component {
+class PlayerCameraManager : public engine::Component, public IPositionPart {
 public:
     // Called once by the player spawn with the follow camera it found or created.
     void SetVirtualCamera(engine::FollowCamera* Camera);
@@ -51,6 +52,15 @@ public:
     // above a tile nobody's foot is barred from (where a body stands), at every stop of a
     // platform that carries it.
     const std::vector<glm::vec3>& AreaPoints();
+
+    // The placement in force; the camera is at rest behind the hero after a restore.
+    void CapturePart(PositionWriter& out) const override { out.Int(m_CameraCurrentTargetLocationIndex); }
+    bool RestorePart(PositionReader& in) override {
+        m_restoredIndex = in.Int();
+        return true;
+    }
+    void FinishRestore() override;
+    int FinishOrder() const override { return 1; }
 
     template <class F>
     void Fields(F&) {}
@@ -87,4 +97,5 @@ private:
     // The view shown, easing toward the target.
     bool m_shown = false;
     FramingView m_view;
+    std::int32_t m_restoredIndex = 0;
 };

@@ -75,6 +75,10 @@ public:
     // Where the dialogue screen lies over the board on a screen of that size (pixels): its
     // panel, shown portrait and choices while it is up; nothing otherwise.
     void AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const;
+    // The button that answers with option i (0 or 1) while a choice is offered, if there is one.
+    engine::Button* OptionButton(std::size_t i) const {
+        return i < m_DialogueButtonRefrences.size() ? m_DialogueButtonRefrences[i].get() : nullptr;
+    }
 
     template <class F>
     void Fields(F& f) {

@@ -245,3 +245,26 @@ void PlayerController::TurnLever(bool leverTurned, engine::GameObject* leverObje
     const float angle = dot > 0.999999f ? 0.0f : glm::degrees(2.0f * std::acos(std::min(dot, 1.0f)));
     if (animation) animation->OnTurnLever((angle > 90.0f) != leverTurned);
 }
+
+void PlayerController::CapturePart(PositionWriter& out) const {
+    out.Int(m_CompanionChargesLeft);
+    out.Bool(m_HasSoulLantern);
+    out.Bool(m_Killed);
+}
+
+bool PlayerController::RestorePart(PositionReader& in) {
+    m_CompanionChargesLeft = in.Int();
+    SetHasSoulLantern(in.Bool());
+    m_Killed = in.Bool();
+    // Whether its panel shows is the display's, kept with the position apart from this.
+    Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, CounterPanel::Keep);
+    return true;
+}
+
+void PlayerController::FinishRestore() {
+    const bool killed = m_Killed;
+    m_Killed = false;   // the marks of a dead hero are cleared too, then left as they are
+    RecalculateInRangeEnemies();
+    RecalculateInRangeLevers();
+    m_Killed = killed;
+}

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/Position.h"
 
 #include "game/grid/InputDirections.h"
 
@@ -28,7 +29,7 @@ class InputManager;
 class Lever_Manager;
 class PlayerInventory;
 
-class PlayerController : public engine::Component {
+class PlayerController : public engine::Component, public IPositionPart {
 public:
     static const std::int32_t ShootTrigger;
     static const std::int32_t HoldingLanternBool;
@@ -61,6 +62,11 @@ public:
     bool HasSoulLantern() const { return m_HasSoulLantern; }
     bool IsKilled() const { return m_Killed; }
     GridEntity* Grid() const { return myGridEntity.get(); }
+
+    // Charges, lantern and death; the reach marks are searched again once all stand in place.
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
+    void FinishRestore() override;
 
     template <class F>
     void Fields(F& f) {

@@ -11,3 +11,14 @@ void PlayerInventory::RemoveArrow() {
     --m_numArrowsCollected;
     Board::Current().ChangeCounter(Counter::Arrows, m_numArrowsCollected, CounterPanel::Keep);
 }
+
+void PlayerInventory::CapturePart(PositionWriter& out) const {
+    out.Int(m_numArrowsCollected);
+}
+
+bool PlayerInventory::RestorePart(PositionReader& in) {
+    m_numArrowsCollected = in.Int();
+    // Whether its panel shows is the display's, kept with the position apart from this.
+    Board::Current().ChangeCounter(Counter::Arrows, m_numArrowsCollected, CounterPanel::Keep);
+    return true;
+}

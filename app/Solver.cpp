@@ -1,0 +1,388 @@
+#include "app/Solver.h"
+
+#include "app/HeadlessRunner.h"
+#include "app/TouchGesture.h"
+#include "engine/core/Find.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/render/Screen.h"
+#include "game/board/Board.h"
+#include "game/board/UndoHistory.h"
+#include "game/bow/BowTarget.h"
+#include "game/narrative/DialogueTrigger.h"
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
+#include "game/events/EventBus.h"
+#include "game/events/EventDispatcher.h"
+#include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/Tile.h"
+#include "game/level/PickUp.h"
+#include "game/levers/Lever_Manager.h"
+#include "game/player/PlayerController.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+namespace app {
+
+namespace {
+namespace ev = Quenvale::Events;
+
+// A move that has not settled in this much play is given up (a level that never comes to rest).
+constexpr int kMaxFramesPerMove = 60 * 30;
+
+// The four diagonal drags: on every face they are the four directions.
+constexpr glm::vec2 kSwipes[] = {{60, 60}, {60, -60}, {-60, 60}, {-60, -60}};
+
+engine::GameObject* Hero() { return engine::FindWithTag("Player"); }
+
+bool HeroOn(const Tile* tile) {
+    if (!tile) return false;
+    const auto& objects = tile->GetObjectsOnTile();
+    return std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o && o->CompareTag("Player"); });
+}
+
+EntityOrientation HeroFace() {
+    engine::GameObject* hero = Hero();
+    auto* grid = hero ? hero->GetComponent<GridEntity>() : nullptr;
+    return grid ? grid->CurrentOrientation() : EntityOrientation::OnTile;
+}
+
+bool Allowed(const Move& move, std::uint32_t forbidden) {
+    auto off = [&](Forbid f) { return (forbidden & static_cast<std::uint32_t>(f)) != 0; };
+    switch (move.kind) {
+        case MoveKind::Swipe: return true;
+        case MoveKind::TapLever: return !off(Forbid::TapLever) && !(move.fiend && off(Forbid::Fiend));
+        case MoveKind::TapTarget: return !off(Forbid::TapTarget) && !off(Forbid::Shoot);
+        case MoveKind::TapSign: return !off(Forbid::TapSign);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Forbid> ParseForbid(const std::string& word) {
+    if (word == "tap-lever") return Forbid::TapLever;
+    if (word == "tap-target") return Forbid::TapTarget;
+    if (word == "tap-sign") return Forbid::TapSign;
+    if (word == "climb") return Forbid::Climb;
+    if (word == "fiend") return Forbid::Fiend;
+    if (word == "shoot") return Forbid::Shoot;
+    return std::nullopt;
+}
+
+std::string ScriptLines(const Move& move) {
+    std::string lines;
+    if (move.kind == MoveKind::Swipe) {
+        lines = fmt::format("swipe {} {}\n", move.swipe.x, move.swipe.y);
+    } else {
+        // The camera catches up with the hero before the tap lands where the thing is drawn.
+        lines = fmt::format("wait 1\n# {}\ntap {} {}\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
+    }
+    for (const std::string& line : move.dialogue) lines += line + "\n";
+    lines += "settle\n";
+    // What goes on without a turn (a flight, a message in the swipes' way) is waited out.
+    if (move.waitAfter > 0.05f) lines += fmt::format("wait {:.1f}\n", std::ceil(move.waitAfter * 10.0f) / 10.0f + 0.5f);
+    return lines;
+}
+
+// ------------------------------------------------------------------ LevelPlayer
+
+LevelPlayer::LevelPlayer(std::string level)
+    : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {}
+
+engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string& level) {
+    std::unique_ptr<LevelPlayer> player(new LevelPlayer(level));
+    if (engine::Status loaded = player->Reload(); !loaded) return loaded.error();
+    engine::Engine& engine = player->engine();
+    engine::Engine::Scope current(engine);
+    Result opening;
+    if (!player->Settle(opening)) return engine::Error{.file = level, .reason = "the level never settles at its start"};
+    player->m_prelude = std::move(opening.dialogue);
+    auto start = CapturePosition(engine);
+    if (!start) return engine::Error{.file = level, .reason = start.error().reason};
+    player->m_start = std::move(*start);
+    return player;
+}
+
+engine::Status LevelPlayer::Reload() {
+    engine::Engine& engine = m_session.engine();
+    engine::Engine::Scope current(engine);
+    if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
+    engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
+    UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
+    engine.Step();   // Start runs
+    NotePositionParts(engine);
+    // What the last scene's teardown left queued on the bus is worked off first.
+    for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
+    m_dirty = false;
+    return {};
+}
+
+engine::Status LevelPlayer::Restore(const Position& position) {
+    engine::Engine& engine = m_session.engine();
+    engine::Engine::Scope current(engine);
+    if (!m_dirty && RestorePosition(engine, position)) return {};
+    if (engine::Status loaded = Reload(); !loaded) return loaded;
+    return RestorePosition(engine, position);
+}
+
+bool LevelPlayer::HeroDead() {
+    engine::GameObject* hero = Hero();
+    auto* controller = hero ? hero->GetComponent<PlayerController>() : nullptr;
+    return !controller || controller->IsKilled();
+}
+
+std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
+    engine::Engine::Scope current(engine());
+    std::vector<Move> moves;
+    if (!Restore(position)) return moves;
+    for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
+    auto tapOn = [&](MoveKind kind, const engine::Component& thing, bool fiend) {
+        if (auto at = TapPointOn(thing.gameObject())) moves.push_back(Move{.kind = kind, .tap = *at, .target = thing.name(), .fiend = fiend});
+    };
+    for (engine::GameObject* object : engine().activeScene().objects()) {
+        if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
+        if (auto* lever = object->GetComponent<Lever_Manager>()) {
+            const bool underfoot = HeroOn(lever->HostTile());
+            if (underfoot || lever->canSendDevilCompanionTo) tapOn(MoveKind::TapLever, *lever, !underfoot);
+        }
+        if (auto* target = object->GetComponent<BowTarget>(); target && target->CanShoot())
+            tapOn(MoveKind::TapTarget, *target, false);
+        if (auto* sign = object->GetComponent<PickUp>()) {
+            auto* grid = sign->GetComponent<GridEntity>();
+            if (grid && HeroOn(grid->CurrentTile())) tapOn(MoveKind::TapSign, *sign, false);
+        }
+    }
+    return moves;
+}
+
+namespace {
+// The dialogue holding input, if any.
+DialogueTrigger* BlockingDialogue(engine::Engine& engine) {
+    if (!engine.GetService<Board>().Gate().IsHeld(InputHold::Dialogue)) return nullptr;
+    for (engine::GameObject* object : engine.AllObjects())
+        if (auto* dialogue = object->GetComponent<DialogueTrigger>(); dialogue && dialogue->IsOpen()) return dialogue;
+    return nullptr;
+}
+}  // namespace
+
+bool LevelPlayer::Settle(Result& result) {
+    engine::Engine& engine = m_session.engine();
+    const double began = engine.time().time;
+    // A script's settle returns as soon as no turn is open; what goes on without one (a fiend's
+    // flight, a message up) is waited for after it.
+    std::optional<double> scriptSettled;
+    std::optional<ScriptPlayer> reading;
+    for (int frame = 0;; ++frame) {
+        if (HeroDead() || frame > kMaxFramesPerMove) return false;
+        if (reading) {
+            const ScriptPlayer::State state = reading->Frame(m_session);
+            if (state == ScriptPlayer::State::Failed) return false;
+            if (state == ScriptPlayer::State::Running) {
+                engine.Step();
+                continue;
+            }
+            reading.reset();
+        }
+        if (DialogueTrigger* dialogue = BlockingDialogue(engine)) {
+            if (result.dialogue.empty()) result.dialogue.push_back(fmt::format("wait {:.1f}", engine.time().time - began + 0.2));
+            std::string line = "tap 640 600";   // anywhere on the screen goes on; this is clear of the buttons
+            if (dialogue->IsChoiceOffered())
+                if (engine::Button* first = dialogue->OptionButton(0)) line = "press " + first->name();
+            result.dialogue.push_back(line);
+            reading.emplace(ParseScript(line + "\n", "dialogue"), "dialogue");
+            continue;
+        }
+        if (!scriptSettled && m_session.IsSettled()) scriptSettled = engine.time().time;
+        if (UnsettledReason(engine).empty()) break;
+        engine.Step();
+    }
+    if (scriptSettled) result.waited = static_cast<float>(engine.time().time - *scriptSettled);
+    return true;
+}
+
+bool LevelPlayer::Won() {
+    for (engine::GameObject* object : engine().activeScene().objects())
+        if (auto* tile = object->GetComponent<Tile>(); tile && tile->IsEndingTile() && tile->HasEndedLevel()) return true;
+    return false;
+}
+
+LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move) {
+    engine::Engine::Scope current(engine());
+    Result result;
+    if (!Restore(position)) return result;
+    engine::Engine& engine = m_session.engine();
+    auto& touches = engine.GetService<engine::Touchscreen>();
+    TouchGesture gesture = move.kind == MoveKind::Swipe ? TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), move.swipe)
+                                                        : TouchGesture::Tap(kGestureFinger, move.tap);
+    while (gesture.Advance(touches)) engine.Step();
+    if (!Settle(result)) {
+        m_dirty = true;
+        if (HeroDead()) result.outcome = Outcome::Died;
+        return result;
+    }
+    auto captured = CapturePosition(engine);
+    if (!captured) {
+        m_dirty = true;
+        return result;
+    }
+    result.position = std::move(*captured);
+    result.outcome = Won() ? Outcome::Won : Outcome::Settled;
+    return result;
+}
+
+// ------------------------------------------------------------------ the search
+
+namespace {
+
+struct Node {
+    Position position;
+    std::int32_t parent = -1;
+    Move move;
+    std::vector<std::int32_t> children;
+    bool winsNext = false;   // one of its moves ends the level
+};
+
+struct Search {
+    std::vector<Node> nodes;
+    std::unordered_map<Position, std::int32_t, PositionHash> index;
+    std::int64_t explored = 0;
+    std::int32_t winner = -1;   // the node whose move won
+    Move winningMove;
+};
+
+// Breadth first; stops at the first win unless every position is wanted (for the dead count).
+void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions, std::uint32_t forbidden,
+               bool exhaustive, Search& s) {
+    engine::Engine::Scope current(player.engine());
+    s.nodes.push_back(Node{from});
+    s.index.emplace(from, 0);
+    std::deque<std::int32_t> queue{0};
+    const bool noClimb = (forbidden & static_cast<std::uint32_t>(Forbid::Climb)) != 0;
+    while (!queue.empty() && s.explored < maxPositions) {
+        const std::int32_t n = queue.front();
+        queue.pop_front();
+        ++s.explored;
+        const Position here = s.nodes[static_cast<std::size_t>(n)].position;
+        const std::vector<Move> moves = player.MovesFrom(here);
+        const bool onWall = HeroFace() != EntityOrientation::OnTile;
+        for (const Move& move : moves) {
+            if (!Allowed(move, forbidden)) continue;
+            if (noClimb && onWall) continue;
+            LevelPlayer::Result r = player.Play(here, move);
+            if (r.outcome == LevelPlayer::Outcome::Died || r.outcome == LevelPlayer::Outcome::Stuck) continue;
+            if (noClimb && HeroFace() != EntityOrientation::OnTile) continue;
+            if (r.outcome == LevelPlayer::Outcome::Won) {
+                s.nodes[static_cast<std::size_t>(n)].winsNext = true;
+                if (s.winner < 0) {
+                    s.winner = n;
+                    s.winningMove = move;
+                }
+                if (!exhaustive) return;
+                continue;
+            }
+            if (r.position == here) continue;
+            auto [it, fresh] = s.index.emplace(r.position, static_cast<std::int32_t>(s.nodes.size()));
+            s.nodes[static_cast<std::size_t>(n)].children.push_back(it->second);
+            if (!fresh) continue;
+            Move into = move;
+            into.waitAfter = r.waited;
+            into.dialogue = std::move(r.dialogue);
+            s.nodes.push_back(Node{std::move(r.position), n, into});
+            queue.push_back(it->second);
+        }
+    }
+}
+
+std::vector<Move> SolutionOf(const Search& s) {
+    std::vector<Move> moves{s.winningMove};
+    for (std::int32_t n = s.winner; n > 0; n = s.nodes[static_cast<std::size_t>(n)].parent)
+        moves.push_back(s.nodes[static_cast<std::size_t>(n)].move);
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+}
+
+// Explored positions from which no explored way leads to an end.
+std::int64_t DeadCount(const Search& s) {
+    std::vector<std::vector<std::int32_t>> parents(s.nodes.size());
+    std::vector<char> alive(s.nodes.size(), 0);
+    std::deque<std::int32_t> work;
+    for (std::size_t n = 0; n < s.nodes.size(); ++n) {
+        for (std::int32_t c : s.nodes[n].children) parents[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(n));
+        if (s.nodes[n].winsNext) {
+            alive[n] = 1;
+            work.push_back(static_cast<std::int32_t>(n));
+        }
+    }
+    while (!work.empty()) {
+        const std::int32_t n = work.front();
+        work.pop_front();
+        for (std::int32_t p : parents[static_cast<std::size_t>(n)])
+            if (!alive[static_cast<std::size_t>(p)]) {
+                alive[static_cast<std::size_t>(p)] = 1;
+                work.push_back(p);
+            }
+    }
+    const std::int64_t explored = std::min<std::int64_t>(s.explored, static_cast<std::int64_t>(s.nodes.size()));
+    std::int64_t dead = 0;
+    for (std::int64_t n = 0; n < explored; ++n) dead += alive[static_cast<std::size_t>(n)] ? 0 : 1;
+    return dead;
+}
+
+}  // namespace
+
+std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
+                                              std::uint32_t forbidden, SolveResult* stats) {
+    Search s;
+    RunSearch(player, from, maxPositions, forbidden, false, s);
+    if (stats) stats->positions = s.explored;
+    if (s.winner < 0) return std::nullopt;
+    return SolutionOf(s);
+}
+
+engine::Result<SolveResult> Solve(const SolveOptions& options) {
+    const auto began = std::chrono::steady_clock::now();
+    auto player = LevelPlayer::Load(options.level);
+    if (!player) return player.error();
+    Search s;
+    RunSearch(**player, (*player)->start(), options.maxPositions, options.forbidden, true, s);
+    SolveResult result;
+    result.solved = s.winner >= 0;
+    result.prelude = (*player)->prelude();
+    if (result.solved) result.solution = SolutionOf(s);
+    result.positions = s.explored;
+    result.dead = DeadCount(s);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return result;
+}
+
+int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+    engine::Log::SetConsoleEnabled(false);
+    auto result = Solve(options);
+    if (!result) {
+        err << "quenvale: " << result.error().Message() << '\n';
+        return 1;
+    }
+    if (result->solved) {
+        out << "# " << options.level << ": a shortest solution\n";
+        for (const std::string& line : result->prelude) out << line << '\n';
+        if (!result->prelude.empty()) out << "settle\n";
+        for (const Move& move : result->solution) out << ScriptLines(move);
+        out << "wait 0.5\n";
+    } else {
+        out << "# " << options.level << ": no solution\n";
+    }
+    out << "length " << (result->solved ? static_cast<std::int64_t>(result->solution.size()) : 0) << '\n'
+        << "positions " << result->positions << '\n'
+        << "dead " << result->dead << '\n'
+        << fmt::format("time {:.3f}\n", result->seconds);
+    return result->solved ? 0 : 1;
+}
+
+}  // namespace app
