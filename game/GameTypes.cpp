@@ -29,6 +29,7 @@
 #include "game/levels/SettingsManager.h"
 #include "game/narrative/MessageBox.h"
 #include "game/player/PlayerTypes.h"
+#include "game/presentation/PresentationTypes.h"
 #include "game/variables/FloatVariable.h"
 #include "game/variables/IntVariable.h"
 
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     RegisterGridTypes();
     RegisterAudioGameTypes();
     RegisterPlayerTypes();
+    RegisterPresentationTypes();
     engine::RegisterComponent<MovingPlatform>("MovingPlatform");
     engine::RegisterComponent<ShootingLava>("ShootingLava");
     engine::RegisterComponent<FloorCracks>("FloorCracks");
