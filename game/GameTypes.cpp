@@ -26,6 +26,7 @@
 #include "game/levels/LevelSelectUI.h"
 #include "game/levels/MainMenuScreen.h"
 #include "game/levels/SceneLoader.h"
+#include "game/levels/PresentationSettings.h"
 #include "game/levels/SettingsManager.h"
 #include "game/narrative/MessageBox.h"
 #include "game/player/PlayerTypes.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<LevelSelectUI>("LevelSelectUI");
     engine::RegisterComponent<LevelButton>("LevelButton");
     engine::RegisterComponent<SettingsManager>("SettingsManager");
+    engine::RegisterComponent<PresentationSettings>("PresentationSettings");
     engine::RegisterComponent<MainMenuScreen>("MainMenuScreen");
     engine::RegisterComponent<MessageBox>("MessageBox");
     engine::RegisterComponent<MovingEnemy>("MovingEnemy");

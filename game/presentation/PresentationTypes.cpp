@@ -6,6 +6,7 @@
 #include "game/presentation/LavaWarning.h"
 #include "game/presentation/LeverReachWarning.h"
 #include "game/presentation/MoveFeedback.h"
+#include "game/presentation/TargetOutline.h"
 #include "game/presentation/WarningMark.h"
 #include "game/presentation/WinFlourish.h"
 
@@ -17,4 +18,5 @@ void RegisterPresentationTypes() {
     engine::RegisterComponent<MoveFeedback>("MoveFeedback");
     engine::RegisterComponent<DeathFeedback>("DeathFeedback");
     engine::RegisterComponent<WinFlourish>("WinFlourish");
+    engine::RegisterComponent<TargetOutline>("TargetOutline");
 }
