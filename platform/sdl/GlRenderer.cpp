@@ -36,14 +36,19 @@ layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec3 iEmission;
 uniform mat4 uViewProjection;
+uniform vec3 uEyeAt;
+uniform float uFogDensityAt;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vColor;
 out vec3 vEmission;
+out float vFog;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    // Per vertex: fog changes slowly over a tile, and a software rasteriser pays per pixel.
+    vFog = 1.0 - exp(-uFogDensityAt * length(uEyeAt - world.xyz));
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vLocal = aPosition;
     vColor = iColor;
@@ -62,12 +67,12 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec4 vColor;
 in vec3 vEmission;
+in float vFog;
 uniform vec3 uToLight;
 uniform vec3 uSun;
 uniform vec3 uEye;
 uniform bool uCubeEdges;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform int uLightCount;
 uniform vec4 uLights[4];        // position, range
 uniform vec3 uLightColors[4];
@@ -97,8 +102,7 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.3;
     vec3 color = vColor.rgb * (ambient + uSun * sun + lamp) + rim * mix(kSky, vColor.rgb, 0.5);
     color += vEmission;
-    float fog = 1.0 - exp(-uFogDensity * length(uEye - vWorld));
-    color = mix(color, uFogColor, fog);
+    color = mix(color, uFogColor, vFog);
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), vColor.a);
 }
 )";
@@ -106,20 +110,20 @@ void main() {
 // The sky: a vertical gradient over the whole screen, behind everything (display values).
 constexpr const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
-out float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 vColor;
 void main() {
-    vHeight = aCorner.y;
+    vColor = mix(uBottom, uTop, aCorner.y);
     gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uBottom;
+in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight));
+    fragColor = vColor;
 }
 )";
 
@@ -289,7 +293,7 @@ struct GlRenderer::Impl {
     GlTexture atlas;
     GlProgram meshProgram, shadowProgram, overlayProgram, skyProgram;
     GLint meshViewProjection = -1, meshToLight = -1, meshEye = -1, meshCubeEdges = -1;
-    GLint meshSun = -1, meshFogColor = -1, meshFogDensity = -1, meshLightCount = -1, meshLights = -1, meshLightColors = -1;
+    GLint meshEyeAt = -1, meshSun = -1, meshFogColor = -1, meshFogDensity = -1, meshLightCount = -1, meshLights = -1, meshLightColors = -1;
     GLint skyTop = -1, skyBottom = -1;
     GlVertexArray skyQuad;
     GLint shadowViewProjection = -1, overlayScreen = -1;
@@ -318,7 +322,8 @@ struct GlRenderer::Impl {
         skyProgram = BuildGlProgram("sky", kSkyVertex, kSkyFragment);
         meshSun = glGetUniformLocation(meshProgram.Id(), "uSun");
         meshFogColor = glGetUniformLocation(meshProgram.Id(), "uFogColor");
-        meshFogDensity = glGetUniformLocation(meshProgram.Id(), "uFogDensity");
+        meshFogDensity = glGetUniformLocation(meshProgram.Id(), "uFogDensityAt");
+        meshEyeAt = glGetUniformLocation(meshProgram.Id(), "uEyeAt");
         meshLightCount = glGetUniformLocation(meshProgram.Id(), "uLightCount");
         meshLights = glGetUniformLocation(meshProgram.Id(), "uLights");
         meshLightColors = glGetUniformLocation(meshProgram.Id(), "uLightColors");
@@ -684,6 +689,7 @@ struct GlRenderer::Impl {
         glUseProgram(meshProgram.Id());
         glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(meshEye, 1, glm::value_ptr(eye));
+        glUniform3fv(meshEyeAt, 1, glm::value_ptr(eye));
         SetLighting(list);
         DrawMeshes({kStatic, kDynamic});
 
