@@ -1,6 +1,7 @@
 #include "game/presentation/PresentationTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "game/presentation/Breathing.h"
 #include "game/presentation/DeathFeedback.h"
 #include "game/presentation/DemonSightWarning.h"
 #include "game/presentation/LavaWarning.h"
@@ -19,4 +20,5 @@ void RegisterPresentationTypes() {
     engine::RegisterComponent<DeathFeedback>("DeathFeedback");
     engine::RegisterComponent<WinFlourish>("WinFlourish");
     engine::RegisterComponent<TargetOutline>("TargetOutline");
+    engine::RegisterComponent<Breathing>("Breathing");
 }

@@ -34,7 +34,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec3 iEmission;
+layout(location = 7) in vec4 iEmission;   // w: 1 for things that move (characters)
 uniform mat4 uViewProjection;
 uniform vec3 uEyeAt;
 uniform float uFogDensityAt;
@@ -43,6 +43,7 @@ out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vColor;
 out vec3 vEmission;
+out float vRim;
 out float vFog;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
@@ -52,7 +53,8 @@ void main() {
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vLocal = aPosition;
     vColor = iColor;
-    vEmission = iEmission;
+    vEmission = iEmission.xyz;
+    vRim = mix(0.3, 0.75, iEmission.w);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -67,6 +69,7 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec4 vColor;
 in vec3 vEmission;
+in float vRim;
 in float vFog;
 uniform vec3 uToLight;
 uniform vec3 uSun;
@@ -99,7 +102,8 @@ void main() {
         float fall = clamp(1.0 - length(toLamp) / uLights[i].w, 0.0, 1.0);
         lamp += uLightColors[i] * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(toLamp)), 0.0));
     }
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.3;
+    // Characters and pickups get a brighter rim than the tiles: their outline reads on a phone.
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vRim;
     vec3 color = vColor.rgb * (ambient + uSun * sun + lamp) + rim * mix(kSky, vColor.rgb, 0.5);
     color += vEmission;
     color = mix(color, uFogColor, vFog);
@@ -215,7 +219,7 @@ void main() {
 struct MeshInstance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 emission;  // xyz used
+    glm::vec4 emission;  // w: a moving thing's brighter rim
 };
 
 struct ShadowInstance {
@@ -381,7 +385,7 @@ struct GlRenderer::Impl {
             for (GLuint column = 0; column < 4; ++column)
                 FloatAttribute(2 + column, 4, sizeof(MeshInstance), offsetof(MeshInstance, model) + column * sizeof(glm::vec4), true);
             FloatAttribute(6, 4, sizeof(MeshInstance), offsetof(MeshInstance, color), true);
-            FloatAttribute(7, 3, sizeof(MeshInstance), offsetof(MeshInstance, emission), true);
+            FloatAttribute(7, 4, sizeof(MeshInstance), offsetof(MeshInstance, emission), true);
         }
         glBindVertexArray(0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.Id());
@@ -440,7 +444,7 @@ struct GlRenderer::Impl {
                 translucentOrder.emplace_back(DistanceSquared(item.model, eye), i);
                 continue;
             }
-            const MeshInstance instance{item.model, item.color, glm::vec4(item.emission, 0.0f)};
+            const MeshInstance instance{item.model, item.color, glm::vec4(item.emission, item.isStatic ? 0.0f : 1.0f)};
             if (!item.isStatic) dynamicScratch[slot].push_back(instance);
             else if (rebuildStatic) staticInstances[slot].push_back(instance);
         }
