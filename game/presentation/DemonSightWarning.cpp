@@ -52,7 +52,7 @@ void DemonSightWarning::Start() {
     }
     engine::Transform* head = m_enemy && m_enemy->Armature() ? &m_enemy->Armature()->transform() : &transform();
     engine::GameObject& seen = engine.CreateObject("Seen mark", head);
-    seen.transform().SetLocalPosition({0.0f, 1.25f, 0.0f});
+    seen.transform().SetLocalPosition({0.0f, 1.35f, 0.0f});
     auto& renderer = seen.AddComponent<engine::MeshRenderer>();
     renderer.SetParts(SeenParts());
     renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
@@ -83,5 +83,5 @@ void DemonSightWarning::LateUpdate() {
     if (!show) return;
     // It pops up and settles; with reduced motion it simply appears.
     const float pop = options.ReducedMotion() ? 1.0f : 1.0f + 0.5f * std::exp(-age * 8.0f) * std::cos(age * 18.0f);
-    m_seen->transform().SetLocalScale(glm::vec3(std::max(pop, 0.3f)));
+    m_seen->transform().SetLocalScale(glm::vec3(kSeenScale * std::max(pop, 0.3f)));
 }

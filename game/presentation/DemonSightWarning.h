@@ -15,6 +15,7 @@ class DemonSightWarning : public engine::Component {
 public:
     static constexpr int kSightTiles = 2;
     static constexpr float kSeenSeconds = 1.6f;
+    static constexpr float kSeenScale = 1.8f;   // big enough to read on a phone
 
     // The sight marks, nearest first, and the "seen" mark; for tests and pictures.
     const WarningMark* SightMark(int i) const;
