@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -64,9 +65,19 @@ void MoveFeedback::Start() {
 
     engine::GameObject& ripple = engine.CreateObject("Tap ripple");
     auto& renderer = ripple.AddComponent<engine::MeshRenderer>();
-    renderer.SetMesh(engine::PrimitiveMesh::Cylinder);
+    // A ring of flat beads that widens and fades.
+    std::vector<engine::MeshPart> beads;
+    for (int b = 0; b < 18; ++b) {
+        const float a = 6.2831853f * static_cast<float>(b) / 18.0f;
+        engine::MeshPart bead;
+        bead.mesh = engine::PrimitiveMesh::Sphere;
+        bead.offset = {0.5f * std::cos(a), 0.0f, 0.5f * std::sin(a)};
+        bead.scale = {0.09f, 0.03f, 0.09f};
+        beads.push_back(bead);
+    }
+    renderer.SetParts(std::move(beads));
     renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-    renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(0.35f, 0.4f, 0.5f, 1.0f));
+    renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(0.7f, 0.8f, 0.95f, 1.0f));
     ripple.SetActive(false);
     m_ripple = &ripple;
 
@@ -162,10 +173,10 @@ void MoveFeedback::Update() {
             m_ripple->SetActive(false);
         } else {
             const float t = m_rippleAge / kRippleSeconds;
-            const float size = reduced ? 0.5f : 0.2f + 0.6f * t;
-            m_ripple->transform().SetLocalScale({size, 0.003f, size});
+            const float size = reduced ? 0.7f : 0.3f + 0.7f * t;
+            m_ripple->transform().SetLocalScale({size, 1.0f, size});
             auto* renderer = m_ripple->GetComponent<engine::MeshRenderer>();
-            renderer->material().SetColor(glm::vec4(0.85f, 0.9f, 1.0f, 0.5f * (1.0f - t)));
+            renderer->material().SetColor(glm::vec4(0.9f, 0.95f, 1.0f, 0.85f * (1.0f - t)));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "game/grid/LevelSettings.h"
 #include "game/grid/LevelSource.h"
 #include "game/grid/Tile.h"
+#include "engine/render/RenderWorld.h"
 #include "support/EngineFixture.h"
 #include "support/HeroWorld.h"
 
@@ -123,6 +124,20 @@ TEST_F(LevelSettingsTest, APaletteOutOfRangeFailsTheLoadNamingTheField) {
             ADD_FAILURE() << "the source itself was refused: " << e.what();
         }
     }
+}
+
+TEST_F(LevelSettingsTest, TheLevelsAirIsDrawnWhileItIsOnAndGoesWithIt) {
+    engine::GameObject& go = engine().CreateObject("level");
+    auto& settings = go.AddComponent<LevelSettings>();
+    AuthorFields(settings, Json{{"m_skyTopColor", {0.2, 0.3, 0.5, 1}}, {"m_fogDensity", 0.03}, {"m_lightDirection", {0, -1, 0}}});
+    go.SetActive(false);
+    go.SetActive(true);
+    const engine::Atmosphere& air = engine().GetService<engine::RenderWorld>().atmosphere();
+    EXPECT_EQ(air.skyTop, glm::vec4(0.2f, 0.3f, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(air.fogDensity, 0.03f);
+    EXPECT_EQ(air.lightDirection, glm::vec3(0, -1, 0));
+    go.SetActive(false);
+    EXPECT_EQ(engine().GetService<engine::RenderWorld>().atmosphere().fogDensity, 0.0f) << "the next scene starts from the default";
 }
 
 TEST_F(LevelSettingsTest, AFullPaletteLoads) {
