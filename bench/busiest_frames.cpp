@@ -8,6 +8,7 @@
 // software renderer. Without a display it says so and exits 0.
 #include "bench/BenchWindow.h"
 #include "bench/HeroWalker.h"
+#include "bench/InterleavedFrames.h"
 #include "engine/content/BuildList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +30,6 @@ constexpr int kFramesPerKind = 600;
 constexpr int kBlock = 100;
 constexpr int kWarmup = 60;
 constexpr double kAllowedRatio = 3.0;
-
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -101,13 +97,9 @@ int main() {
     empty.clearColor = list.clearColor;
     const int stepsBefore = walker.Steps();
 
-    std::vector<double> emptyMs, levelMs;
-    while (static_cast<int>(levelMs.size()) < kFramesPerKind && !window->QuitRequested()) {
-        for (int i = 0; i < kBlock; ++i) emptyMs.push_back(emptyFrame());
-        for (int i = 0; i < kBlock; ++i) levelMs.push_back(levelFrame());
-    }
+    const InterleavedTimes times = MeasureInterleaved(*window, kFramesPerKind, kBlock, emptyFrame, levelFrame, [](double) {});
 
-    const platform::FrameStats e = platform::SummarizeFrameTimes(emptyMs), l = platform::SummarizeFrameTimes(levelMs);
+    const platform::FrameStats e = platform::SummarizeFrameTimes(times.emptyMs), l = platform::SummarizeFrameTimes(times.levelMs);
     const double ratio = l.p99Ms / e.p99Ms;
     fmt::print("busiest_frames: {}x{} drawable, renderer {}, vsync {}\n", size.x, size.y, window->RendererName(),
                window->Vsync() ? "on" : "off");

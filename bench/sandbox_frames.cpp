@@ -16,11 +16,11 @@
 #include "platform/sdl/GlRenderer.h"
 #include "bench/BenchWindow.h"
 #include "bench/HeroWalker.h"
+#include "bench/InterleavedFrames.h"
 #include "platform/sdl/Window.h"
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +31,6 @@ constexpr int kFramesPerKind = 600;
 constexpr int kBlock = 100;
 constexpr int kWarmup = 30;
 constexpr const char* kLevel = "assets/levels/sandbox.json";
-
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -91,18 +87,13 @@ int main() {
     empty.clearColor = list.clearColor;
     const int stepsBefore = walker.Steps();
 
-    std::vector<double> emptyMs, levelMs, stepsMs, shares;
-    while (static_cast<int>(levelMs.size()) < kFramesPerKind && !window->QuitRequested()) {
-        for (int i = 0; i < kBlock; ++i) emptyMs.push_back(emptyFrame());
-        for (int i = 0; i < kBlock; ++i) {
-            const double frame = levelFrame();
-            levelMs.push_back(frame);
-            stepsMs.push_back(stepMs);
-            shares.push_back(stepMs / frame);
-        }
-    }
+    std::vector<double> stepsMs, shares;
+    const InterleavedTimes times = MeasureInterleaved(*window, kFramesPerKind, kBlock, emptyFrame, levelFrame, [&](double frame) {
+        stepsMs.push_back(stepMs);
+        shares.push_back(stepMs / frame);
+    });
 
-    const platform::FrameStats e = platform::SummarizeFrameTimes(emptyMs), l = platform::SummarizeFrameTimes(levelMs),
+    const platform::FrameStats e = platform::SummarizeFrameTimes(times.emptyMs), l = platform::SummarizeFrameTimes(times.levelMs),
                                s = platform::SummarizeFrameTimes(stepsMs), share = platform::SummarizeFrameTimes(shares);
     fmt::print("sandbox_frames: {}x{} drawable, renderer {}, vsync {}\n", size.x, size.y, window->RendererName(),
                window->Vsync() ? "on" : "off");

@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/PresentationOptions.h"
+#include "game/presentation/Shapes.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,14 +19,6 @@ namespace {
 
 constexpr float kFlashDistance = 0.5f;   // in front of the camera, inside everything
 constexpr int kRays = 8;
-
-engine::MeshRenderer& Glow(engine::GameObject& go, glm::vec4 color, glm::vec3 glow) {
-    auto& renderer = go.AddComponent<engine::MeshRenderer>();
-    renderer.material().SetColor(color);
-    renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-    renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(glow, 1.0f));
-    return renderer;
-}
 
 // A star of thin bars round a bright core, standing up from the ground.
 std::vector<engine::MeshPart> StrikeParts() {
@@ -54,7 +47,7 @@ void DeathFeedback::Start() {
     m_player = GetComponent<PlayerController>();
     engine::Engine& engine = engine::Engine::Current();
     engine::GameObject& strike = engine.CreateObject("Death strike");
-    Glow(strike, glm::vec4(1.0f), {1.0f, 0.55f, 0.35f}).SetParts(StrikeParts());
+    AddGlowingRenderer(strike, glm::vec4(1.0f), {1.0f, 0.55f, 0.35f}).SetParts(StrikeParts());
     strike.SetActive(false);
     m_strike = &strike;
 }
@@ -71,7 +64,7 @@ void DeathFeedback::Begin() {
     const float height = 2.0f * kFlashDistance * std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
     flash.transform().SetLocalPosition({0.0f, 0.0f, kFlashDistance});
     flash.transform().SetLocalScale({height * 4.0f, height * 1.2f, 1.0f});
-    Glow(flash, glm::vec4(1.0f, 0.95f, 0.9f, 0.0f), glm::vec3(0.0f)).SetMesh(engine::PrimitiveMesh::Quad);
+    AddGlowingRenderer(flash, glm::vec4(1.0f, 0.95f, 0.9f, 0.0f), glm::vec3(0.0f)).SetMesh(engine::PrimitiveMesh::Quad);
     m_flash = &flash;
 }
 
@@ -90,7 +83,7 @@ void DeathFeedback::LateUpdate() {
                                         : glm::vec4(glm::mix(glm::vec3(1.0f, 0.97f, 0.9f), glm::vec3(0.7f, 0.08f, 0.05f), t),
                                                     0.75f * (1.0f - t) + 0.2f * t);
         renderer->material().SetColor(color);
-        renderer->material().SetColor(engine::Material::kEmissionColor, glm::vec4(glm::vec3(color) * 0.6f, 1.0f));
+        SetGlow(*renderer, glm::vec3(color) * 0.6f);
     }
     if (m_strike) {
         const float grow = reduced ? 1.0f : 0.6f + 0.8f * std::sqrt(t);

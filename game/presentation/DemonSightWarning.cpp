@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "game/enemies/MovingEnemy.h"
 #include "game/presentation/PresentationOptions.h"
+#include "game/presentation/Shapes.h"
 #include "game/presentation/WarningMark.h"
 
 #include <algorithm>
@@ -53,10 +54,7 @@ void DemonSightWarning::Start() {
     engine::Transform* head = m_enemy && m_enemy->Armature() ? &m_enemy->Armature()->transform() : &transform();
     engine::GameObject& seen = engine.CreateObject("Seen mark", head);
     seen.transform().SetLocalPosition({0.0f, 1.35f, 0.0f});
-    auto& renderer = seen.AddComponent<engine::MeshRenderer>();
-    renderer.SetParts(SeenParts());
-    renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-    renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(0.6f, 0.4f, 0.05f, 1.0f));
+    AddGlowingRenderer(seen, glm::vec4(1.0f), {0.6f, 0.4f, 0.05f}).SetParts(SeenParts());
     seen.SetActive(false);
     m_seen = &seen;
 }

@@ -9,6 +9,7 @@
 #include "game/level/MovingPlatform.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/presentation/PresentationOptions.h"
+#include "game/presentation/Shapes.h"
 #include "game/presentation/WarningMark.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -19,15 +20,6 @@ namespace {
 
 constexpr glm::vec3 kLineFrom{0.0f, 0.45f, 0.0f};   // the lever's head
 constexpr float kTileTop = 0.5f;
-
-engine::MeshRenderer& Glowing(engine::GameObject& go, engine::PrimitiveMesh mesh, glm::vec4 color, float glow) {
-    auto& renderer = go.AddComponent<engine::MeshRenderer>();
-    renderer.SetMesh(mesh);
-    renderer.material().SetColor(color);
-    renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-    renderer.material().SetColor(engine::Material::kEmissionColor, color * glow);
-    return renderer;
-}
 
 }  // namespace
 
@@ -41,7 +33,7 @@ void LeverReachWarning::Start() {
     engine::GameObject& glow = engine.CreateObject("Reach glow", &transform());
     glow.transform().SetLocalPosition({0.0f, 0.32f, 0.0f});
     glow.transform().SetLocalScale(glm::vec3(0.78f));
-    ::Glowing(glow, engine::PrimitiveMesh::Sphere, glm::vec4(0.85f, 0.72f, 1.0f, 0.3f), 1.1f);
+    AddGlowingRenderer(glow, {0.85f, 0.72f, 1.0f, 0.3f}, glm::vec3(0.85f, 0.72f, 1.0f) * 1.1f).SetMesh(engine::PrimitiveMesh::Sphere);
     // The lever's own tile carries the reach mark too, so the glow has a place on the board.
     engine::GameObject& base = engine.CreateObject("Reach mark", &glow.transform());
     base.transform().SetLocalPosition({0.0f, -0.32f / 0.78f, 0.0f});
@@ -64,7 +56,7 @@ void LeverReachWarning::Start() {
             m_tileMarks.emplace_back(&mark);
         }
         engine::GameObject& line = engine.CreateObject("Reach line");
-        ::Glowing(line, engine::PrimitiveMesh::Cube, glm::vec4(glm::vec3(violet), 0.35f), 0.5f);
+        AddGlowingRenderer(line, glm::vec4(glm::vec3(violet), 0.35f), glm::vec3(violet) * 0.5f);
         line.SetActive(false);
         link.line = &line;
         m_links.push_back(std::move(link));

@@ -18,6 +18,7 @@
 #include "game/input/SwipeMapping.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/PresentationOptions.h"
+#include "game/presentation/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,20 +65,8 @@ void MoveFeedback::Start() {
     }
 
     engine::GameObject& ripple = engine.CreateObject("Tap ripple");
-    auto& renderer = ripple.AddComponent<engine::MeshRenderer>();
     // A ring of flat beads that widens and fades.
-    std::vector<engine::MeshPart> beads;
-    for (int b = 0; b < 18; ++b) {
-        const float a = 6.2831853f * static_cast<float>(b) / 18.0f;
-        engine::MeshPart bead;
-        bead.mesh = engine::PrimitiveMesh::Sphere;
-        bead.offset = {0.5f * std::cos(a), 0.0f, 0.5f * std::sin(a)};
-        bead.scale = {0.09f, 0.03f, 0.09f};
-        beads.push_back(bead);
-    }
-    renderer.SetParts(std::move(beads));
-    renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-    renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(0.7f, 0.8f, 0.95f, 1.0f));
+    AddGlowingRenderer(ripple, glm::vec4(1.0f), {0.7f, 0.8f, 0.95f}).SetParts(BeadRing(18, 0.5f, {0.09f, 0.03f, 0.09f}));
     ripple.SetActive(false);
     m_ripple = &ripple;
 

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/bow/BowTarget.h"
 #include "game/presentation/PresentationOptions.h"
+#include "game/presentation/Shapes.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,7 +17,6 @@ bool TargetOutline::Shown() const { return m_ring && m_ring->activeSelf(); }
 void TargetOutline::Start() {
     m_target = GetComponent<BowTarget>();
     engine::GameObject& ring = engine::Engine::Current().CreateObject("Target outline", &transform());
-    auto& renderer = ring.AddComponent<engine::MeshRenderer>();
     std::vector<engine::MeshPart> bars;
     for (int side = 0; side < 4; ++side) {
         const glm::quat turn = glm::angleAxis(glm::radians(90.0f * static_cast<float>(side)), glm::vec3(0, 1, 0));
@@ -28,9 +28,7 @@ void TargetOutline::Start() {
         bar.color = {1.0f, 0.15f, 0.1f, 1.0f};
         bars.push_back(bar);
     }
-    renderer.SetParts(std::move(bars));
-    renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-    renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(0.7f, 0.08f, 0.05f, 1.0f));
+    AddGlowingRenderer(ring, glm::vec4(1.0f), {0.7f, 0.08f, 0.05f}).SetParts(std::move(bars));
     ring.SetActive(false);
     m_ring = &ring;
 }

@@ -1,7 +1,7 @@
 #include "game/presentation/WarningMark.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Material.h"
+#include "game/presentation/Shapes.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -128,7 +128,5 @@ void WarningMark::Refresh(bool force) {
     m_seenVersion = options.Version();
     m_builtStrength = m_strength;
     m_renderer->SetParts(Parts(m_kind, options.WarningShapes(), m_strength));
-    engine::Material& material = m_renderer->material();
-    material.EnableKeyword(engine::Material::kEmissionKeyword);
-    material.SetColor(engine::Material::kEmissionColor, Color(m_kind) * (0.15f + 0.35f * m_strength));
+    SetGlow(*m_renderer, glm::vec3(Color(m_kind)) * (0.15f + 0.35f * m_strength));
 }

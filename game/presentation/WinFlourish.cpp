@@ -8,6 +8,7 @@
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/presentation/PresentationOptions.h"
+#include "game/presentation/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,21 +25,7 @@ void WinFlourish::Start() {
     engine::GameObject& root = engine.CreateObject("Win flourish");
     for (int i = 0; i < kRings; ++i) {
         engine::GameObject& ring = engine.CreateObject("Win ring", &root.transform());
-        auto& renderer = ring.AddComponent<engine::MeshRenderer>();
-        // A ring: a thin wide cylinder drawn as its rim of small glowing beads.
-        std::vector<engine::MeshPart> beads;
-        for (int b = 0; b < 16; ++b) {
-            const float a = 6.2831853f * static_cast<float>(b) / 16.0f;
-            engine::MeshPart bead;
-            bead.mesh = engine::PrimitiveMesh::Sphere;
-            bead.offset = {0.45f * std::cos(a), 0.0f, 0.45f * std::sin(a)};
-            bead.scale = glm::vec3(0.07f);
-            bead.color = kGold;
-            beads.push_back(bead);
-        }
-        renderer.SetParts(std::move(beads));
-        renderer.material().EnableKeyword(engine::Material::kEmissionKeyword);
-        renderer.material().SetColor(engine::Material::kEmissionColor, glm::vec4(0.9f, 0.65f, 0.2f, 1.0f));
+        AddGlowingRenderer(ring, glm::vec4(1.0f), {0.9f, 0.65f, 0.2f}).SetParts(BeadRing(16, 0.45f, glm::vec3(0.07f), kGold));
     }
     root.SetActive(false);
     m_root = &root;
