@@ -64,11 +64,21 @@ void DemonSightWarning::LateUpdate() {
     const bool alive = enemy && enemy->IsAlive();
     const bool following = alive && enemy->IsFollowingPlayer();
     const PresentationOptions& options = PresentationOptions::Current();
-    for (const auto& mark : m_marks) {
-        if (!mark) continue;
-        const engine::Transform& at = mark->transform();
-        mark->SetWanted(alive && FaceUnder(at.position(), at.up()));
-        mark->SetStrength(following ? 1.0f : 0.45f);
+    constexpr int kRecheckFrames = 15;
+    const bool moved = transform().position() != m_checkedAt || transform().rotation() != m_checkedFacing;
+    if (moved || ++m_framesSinceCheck >= kRecheckFrames) {
+        m_checkedAt = transform().position();
+        m_checkedFacing = transform().rotation();
+        m_framesSinceCheck = 0;
+        for (std::size_t i = 0; i < m_marks.size(); ++i) {
+            const engine::Transform* at = m_marks[i] ? &m_marks[i]->transform() : nullptr;
+            m_overTile[i] = at && FaceUnder(at->position(), at->up());
+        }
+    }
+    for (std::size_t i = 0; i < m_marks.size(); ++i) {
+        if (!m_marks[i]) continue;
+        m_marks[i]->SetWanted(alive && m_overTile[i]);
+        m_marks[i]->SetStrength(following ? 1.0f : 0.45f);
     }
 
     const float now = engine::Time::time();

@@ -6,6 +6,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include <array>
 
 class MovingEnemy;
@@ -34,4 +37,10 @@ private:
     engine::Ref<engine::GameObject> m_seen;
     bool m_wasFollowing = false;
     float m_seenSince = -1.0f;
+    // Where the marks were last checked for tiles under them: looked at again when the demon
+    // has moved or turned, and now and then for platforms that carry tiles in or out.
+    glm::vec3 m_checkedAt{1e9f};
+    glm::quat m_checkedFacing{1.0f, 0.0f, 0.0f, 0.0f};
+    int m_framesSinceCheck = 0;
+    std::array<bool, kSightTiles> m_overTile{};
 };

@@ -45,6 +45,10 @@ void LavaWarning::Start() {
 
 void LavaWarning::LateUpdate() {
     const ShootingLava* lava = m_lava.get();
+    if (!lava) return;
+    if (lava->transform().position() == m_placedAt && lava->currentTarget() == m_placedTarget && !lava->isMoving()) return;
+    m_placedAt = lava->transform().position();
+    m_placedTarget = lava->currentTarget();
     if (m_mark) {
         const std::optional<glm::vec3> landing = NextLanding();
         const std::optional<glm::vec3> ground = landing ? GroundBelow(*landing) : std::nullopt;

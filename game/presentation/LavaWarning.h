@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <optional>
 
 class ShootingLava;
@@ -31,4 +32,7 @@ private:
     engine::Ref<ShootingLava> m_lava;
     engine::Ref<WarningMark> m_mark;
     engine::Ref<engine::GameObject> m_shadow;
+    // The lava as last placed: nothing is looked up again until it moves on.
+    glm::vec3 m_placedAt{1e9f};
+    std::int32_t m_placedTarget = -1;
 };
