@@ -1,5 +1,5 @@
 #pragma once
-// A small warm light at its object (the hero's lantern): it brightens the surfaces within its
+// A small light at its object (the hero's lantern): it brightens the surfaces within its
 // range, fading to nothing at the edge. Lit while its object is active, so a hidden lantern
 // gives no light.
 #include "engine/core/Component.h"
@@ -27,7 +27,7 @@ protected:
     void OnDisable() override;
 
 private:
-    glm::vec3 m_Color{1.0f, 0.8f, 0.5f};   // linear
+    glm::vec3 m_Color{1.0f, 0.8f, 0.5f};   // linear, a warm lamp unless authored
     float m_Range = 2.5f;                   // metres
     float m_Intensity = 1.0f;
     RenderWorld* m_registeredIn = nullptr;

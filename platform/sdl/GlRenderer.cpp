@@ -38,6 +38,7 @@ layout(location = 7) in vec4 iEmission;   // w: 1 for things that move (characte
 uniform mat4 uViewProjection;
 uniform vec3 uEyeAt;
 uniform float uFogDensityAt;
+uniform bool uCubeEdgesAt;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
@@ -45,6 +46,7 @@ out vec4 vColor;
 out vec3 vEmission;
 out float vRim;
 out float vFog;
+out float vFoot;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -55,6 +57,8 @@ void main() {
     vColor = iColor;
     vEmission = iEmission.xyz;
     vRim = mix(0.3, 0.75, iEmission.w);
+    // A cube's sides darken toward their feet; linear over the face is enough, so per vertex.
+    vFoot = uCubeEdgesAt ? mix(1.0, mix(0.62, 1.0, clamp(aPosition.y + 0.5, 0.0, 1.0)), 1.0 - abs(aNormal.y)) : 1.0;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -71,6 +75,7 @@ in vec4 vColor;
 in vec3 vEmission;
 in float vRim;
 in float vFog;
+in float vFoot;
 uniform vec3 uToLight;
 uniform vec3 uSun;
 uniform vec3 uEye;
@@ -90,17 +95,17 @@ void main() {
     if (uCubeEdges) {
         vec3 d = 0.5 - abs(vLocal);
         float nearest = min(min(max(d.x, d.y), max(d.y, d.z)), max(d.x, d.z));
-        float occlusion = mix(0.55, 1.0, smoothstep(0.0, 0.16, nearest)) * mix(0.8, 1.0, smoothstep(0.0, 0.03, nearest));
-        float side = 1.0 - abs(n.y);
-        occlusion *= mix(1.0, mix(0.62, 1.0, smoothstep(-0.5, 0.25, vLocal.y)), side);
+        float occlusion = mix(0.55, 1.0, smoothstep(0.0, 0.16, nearest)) * vFoot;
         ambient *= occlusion;
         sun *= mix(1.0, occlusion, 0.6);
     }
     vec3 lamp = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLamp = uLights[i].xyz - vWorld;
-        float fall = clamp(1.0 - length(toLamp) / uLights[i].w, 0.0, 1.0);
-        lamp += uLightColors[i] * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(toLamp)), 0.0));
+    if (uLightCount > 0) {   // a uniform branch: a level without lanterns pays nothing here
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 toLamp = uLights[i].xyz - vWorld;
+            float fall = clamp(1.0 - length(toLamp) / uLights[i].w, 0.0, 1.0);
+            lamp += uLightColors[i] * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(toLamp)), 0.0));
+        }
     }
     // Characters and pickups get a brighter rim than the tiles: their outline reads on a phone.
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vRim;
@@ -111,7 +116,8 @@ void main() {
 }
 )";
 
-// The sky: a vertical gradient over the whole screen, behind everything (display values).
+// The sky: a vertical gradient over the whole screen at the far plane, behind everything
+// (display values).
 constexpr const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uTop;
@@ -119,7 +125,7 @@ uniform vec4 uBottom;
 out vec4 vColor;
 void main() {
     vColor = mix(uBottom, uTop, aCorner.y);
-    gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aCorner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -297,7 +303,7 @@ struct GlRenderer::Impl {
     GlTexture atlas;
     GlProgram meshProgram, shadowProgram, overlayProgram, skyProgram;
     GLint meshViewProjection = -1, meshToLight = -1, meshEye = -1, meshCubeEdges = -1;
-    GLint meshEyeAt = -1, meshSun = -1, meshFogColor = -1, meshFogDensity = -1, meshLightCount = -1, meshLights = -1, meshLightColors = -1;
+    GLint meshEyeAt = -1, meshCubeEdgesAt = -1, meshSun = -1, meshFogColor = -1, meshFogDensity = -1, meshLightCount = -1, meshLights = -1, meshLightColors = -1;
     GLint skyTop = -1, skyBottom = -1;
     GlVertexArray skyQuad;
     GLint shadowViewProjection = -1, overlayScreen = -1;
@@ -328,6 +334,7 @@ struct GlRenderer::Impl {
         meshFogColor = glGetUniformLocation(meshProgram.Id(), "uFogColor");
         meshFogDensity = glGetUniformLocation(meshProgram.Id(), "uFogDensityAt");
         meshEyeAt = glGetUniformLocation(meshProgram.Id(), "uEyeAt");
+        meshCubeEdgesAt = glGetUniformLocation(meshProgram.Id(), "uCubeEdgesAt");
         meshLightCount = glGetUniformLocation(meshProgram.Id(), "uLightCount");
         meshLights = glGetUniformLocation(meshProgram.Id(), "uLights");
         meshLightColors = glGetUniformLocation(meshProgram.Id(), "uLightColors");
@@ -477,6 +484,7 @@ struct GlRenderer::Impl {
                 const InstanceStream& batch = mesh.batches[slot];
                 if (batch.count == 0) continue;
                 glUniform1i(meshCubeEdges, mesh.cubeEdges ? 1 : 0);
+                glUniform1i(meshCubeEdgesAt, mesh.cubeEdges ? 1 : 0);
                 glBindVertexArray(batch.vao.Id());
                 glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
                 ++stats.drawCalls;
@@ -680,10 +688,6 @@ struct GlRenderer::Impl {
         const glm::vec3 eye(glm::inverse(list.camera.worldToCamera)[3]);
         Gather(list, eye);
 
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        DrawSky(list.atmosphere);
-
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
@@ -696,6 +700,14 @@ struct GlRenderer::Impl {
         glUniform3fv(meshEyeAt, 1, glm::value_ptr(eye));
         SetLighting(list);
         DrawMeshes({kStatic, kDynamic});
+
+        // The sky last among the opaque, at the far plane: only the pixels nothing covers pay for it.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        DrawSky(list.atmosphere);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
 
         // Blended passes test against the opaque depth but leave it alone.
         glEnable(GL_BLEND);
