@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -44,26 +45,25 @@ out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vColor;
 out vec3 vEmission;
-out float vRim;
-out float vFog;
-out float vFoot;
+out vec3 vShade;   // rim strength, fog share, foot darkening
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     // Per vertex: fog changes slowly over a tile, and a software rasteriser pays per pixel.
-    vFog = 1.0 - exp(-uFogDensityAt * length(uEyeAt - world.xyz));
+    float fog = 1.0 - exp(-uFogDensityAt * length(uEyeAt - world.xyz));
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vLocal = aPosition;
     vColor = iColor;
     vEmission = iEmission.xyz;
-    vRim = mix(0.3, 0.75, iEmission.w);
     // A cube's sides darken toward their feet; linear over the face is enough, so per vertex.
-    vFoot = uCubeEdgesAt ? mix(1.0, mix(0.62, 1.0, clamp(aPosition.y + 0.5, 0.0, 1.0)), 1.0 - abs(aNormal.y)) : 1.0;
+    float foot = uCubeEdgesAt ? mix(1.0, mix(0.62, 1.0, clamp(aPosition.y + 0.5, 0.0, 1.0)), 1.0 - abs(aNormal.y)) : 1.0;
+    vShade = vec3(mix(0.3, 0.75, iEmission.w), fog, foot);
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Sun, sky-and-ground ambient, a little rim and up to four point lights (lanterns), in linear
+// Sun, sky-and-ground ambient, a little rim and (in the LANTERNS variant, used only while a
+// frame has lights, so the rest pay nothing for them) up to four point lights, in linear
 // light, then fog toward the level's fog colour by distance, encoded for display at the end.
 // Cubes get soft ambient occlusion: darker toward their edges and, on their sides, toward
 // their feet, so neighbouring tiles read as separate blocks standing on each other.
@@ -73,17 +73,17 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec4 vColor;
 in vec3 vEmission;
-in float vRim;
-in float vFog;
-in float vFoot;
+in vec3 vShade;
 uniform vec3 uToLight;
 uniform vec3 uSun;
 uniform vec3 uEye;
 uniform bool uCubeEdges;
 uniform vec3 uFogColor;
+#ifdef LANTERNS
 uniform int uLightCount;
 uniform vec4 uLights[4];        // position, range
 uniform vec3 uLightColors[4];
+#endif
 out vec4 fragColor;
 const vec3 kSky = vec3(0.30, 0.34, 0.43);
 const vec3 kGround = vec3(0.15, 0.13, 0.12);
@@ -95,23 +95,23 @@ void main() {
     if (uCubeEdges) {
         vec3 d = 0.5 - abs(vLocal);
         float nearest = min(min(max(d.x, d.y), max(d.y, d.z)), max(d.x, d.z));
-        float occlusion = mix(0.55, 1.0, smoothstep(0.0, 0.16, nearest)) * vFoot;
+        float occlusion = mix(0.55, 1.0, smoothstep(0.0, 0.16, nearest)) * vShade.z;
         ambient *= occlusion;
         sun *= mix(1.0, occlusion, 0.6);
     }
     vec3 lamp = vec3(0.0);
-    if (uLightCount > 0) {   // a uniform branch: a level without lanterns pays nothing here
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLamp = uLights[i].xyz - vWorld;
-            float fall = clamp(1.0 - length(toLamp) / uLights[i].w, 0.0, 1.0);
-            lamp += uLightColors[i] * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(toLamp)), 0.0));
-        }
+#ifdef LANTERNS
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLamp = uLights[i].xyz - vWorld;
+        float fall = clamp(1.0 - length(toLamp) / uLights[i].w, 0.0, 1.0);
+        lamp += uLightColors[i] * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(toLamp)), 0.0));
     }
+#endif
     // Characters and pickups get a brighter rim than the tiles: their outline reads on a phone.
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vRim;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vShade.x;
     vec3 color = vColor.rgb * (ambient + uSun * sun + lamp) + rim * mix(kSky, vColor.rgb, 0.5);
     color += vEmission;
-    color = mix(color, uFogColor, vFog);
+    color = mix(color, uFogColor, vShade.y);
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), vColor.a);
 }
 )";
@@ -298,12 +298,36 @@ std::size_t MeshSlot(engine::PrimitiveMesh mesh) {
 
 }  // namespace
 
+// The mesh program and where its uniforms are; one without lanterns, one with.
+struct MeshPass {
+    GlProgram program;
+    GLint viewProjection = -1, toLight = -1, eye = -1, cubeEdges = -1, eyeAt = -1, cubeEdgesAt = -1;
+    GLint sun = -1, fogColor = -1, fogDensity = -1, lightCount = -1, lights = -1, lightColors = -1;
+
+    void Build(const char* name, const std::string& fragment) {
+        program = BuildGlProgram(name, kMeshVertex, fragment.c_str());
+        auto at = [this](const char* uniform) { return glGetUniformLocation(program.Id(), uniform); };
+        viewProjection = at("uViewProjection");
+        toLight = at("uToLight");
+        eye = at("uEye");
+        cubeEdges = at("uCubeEdges");
+        eyeAt = at("uEyeAt");
+        cubeEdgesAt = at("uCubeEdgesAt");
+        sun = at("uSun");
+        fogColor = at("uFogColor");
+        fogDensity = at("uFogDensityAt");
+        lightCount = at("uLightCount");
+        lights = at("uLights");
+        lightColors = at("uLightColors");
+    }
+};
+
 struct GlRenderer::Impl {
     Font font;
     GlTexture atlas;
-    GlProgram meshProgram, shadowProgram, overlayProgram, skyProgram;
-    GLint meshViewProjection = -1, meshToLight = -1, meshEye = -1, meshCubeEdges = -1;
-    GLint meshEyeAt = -1, meshCubeEdgesAt = -1, meshSun = -1, meshFogColor = -1, meshFogDensity = -1, meshLightCount = -1, meshLights = -1, meshLightColors = -1;
+    MeshPass plainPass, litPass;
+    MeshPass* pass = &plainPass;   // the one drawing this frame
+    GlProgram shadowProgram, overlayProgram, skyProgram;
     GLint skyTop = -1, skyBottom = -1;
     GlVertexArray skyQuad;
     GLint shadowViewProjection = -1, overlayScreen = -1;
@@ -326,24 +350,13 @@ struct GlRenderer::Impl {
     std::vector<std::tuple<int, int, std::size_t>> overlayOrder;
 
     explicit Impl(Font f) : font(std::move(f)) {
-        meshProgram = BuildGlProgram("mesh", kMeshVertex, kMeshFragment);
+        plainPass.Build("mesh", kMeshFragment);
+        litPass.Build("lit mesh", std::string(kMeshFragment).insert(std::string_view(kMeshFragment).find('\n') + 1, "#define LANTERNS\n"));
         shadowProgram = BuildGlProgram("shadow", kShadowVertex, kShadowFragment);
         overlayProgram = BuildGlProgram("overlay", kOverlayVertex, kOverlayFragment);
         skyProgram = BuildGlProgram("sky", kSkyVertex, kSkyFragment);
-        meshSun = glGetUniformLocation(meshProgram.Id(), "uSun");
-        meshFogColor = glGetUniformLocation(meshProgram.Id(), "uFogColor");
-        meshFogDensity = glGetUniformLocation(meshProgram.Id(), "uFogDensityAt");
-        meshEyeAt = glGetUniformLocation(meshProgram.Id(), "uEyeAt");
-        meshCubeEdgesAt = glGetUniformLocation(meshProgram.Id(), "uCubeEdgesAt");
-        meshLightCount = glGetUniformLocation(meshProgram.Id(), "uLightCount");
-        meshLights = glGetUniformLocation(meshProgram.Id(), "uLights");
-        meshLightColors = glGetUniformLocation(meshProgram.Id(), "uLightColors");
         skyTop = glGetUniformLocation(skyProgram.Id(), "uTop");
         skyBottom = glGetUniformLocation(skyProgram.Id(), "uBottom");
-        meshViewProjection = glGetUniformLocation(meshProgram.Id(), "uViewProjection");
-        meshToLight = glGetUniformLocation(meshProgram.Id(), "uToLight");
-        meshEye = glGetUniformLocation(meshProgram.Id(), "uEye");
-        meshCubeEdges = glGetUniformLocation(meshProgram.Id(), "uCubeEdges");
         shadowViewProjection = glGetUniformLocation(shadowProgram.Id(), "uViewProjection");
         overlayScreen = glGetUniformLocation(overlayProgram.Id(), "uScreen");
         glUseProgram(overlayProgram.Id());
@@ -483,8 +496,8 @@ struct GlRenderer::Impl {
             for (BatchSlot slot : slots) {
                 const InstanceStream& batch = mesh.batches[slot];
                 if (batch.count == 0) continue;
-                glUniform1i(meshCubeEdges, mesh.cubeEdges ? 1 : 0);
-                glUniform1i(meshCubeEdgesAt, mesh.cubeEdges ? 1 : 0);
+                glUniform1i(pass->cubeEdges, mesh.cubeEdges ? 1 : 0);
+                glUniform1i(pass->cubeEdgesAt, mesh.cubeEdges ? 1 : 0);
                 glBindVertexArray(batch.vao.Id());
                 glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
                 ++stats.drawCalls;
@@ -521,11 +534,12 @@ struct GlRenderer::Impl {
         const engine::Atmosphere& air = list.atmosphere;
         const float lightLength = glm::length(air.lightDirection);
         const glm::vec3 toLight = lightLength > 1e-6f ? -air.lightDirection / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
-        glUniform3fv(meshToLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(meshSun, 1, glm::value_ptr(air.lightColor));
+        glUniform3fv(pass->toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(pass->sun, 1, glm::value_ptr(air.lightColor));
         const glm::vec3 fog = glm::pow(glm::clamp(glm::vec3(air.fogColor), 0.0f, 1.0f), glm::vec3(2.2f));
-        glUniform3fv(meshFogColor, 1, glm::value_ptr(fog));
-        glUniform1f(meshFogDensity, std::max(air.fogDensity, 0.0f));
+        glUniform3fv(pass->fogColor, 1, glm::value_ptr(fog));
+        glUniform1f(pass->fogDensity, std::max(air.fogDensity, 0.0f));
+        if (pass != &litPass) return;
         std::array<glm::vec4, kMaxLights> lights{};
         std::array<glm::vec3, kMaxLights> colors{};
         const int count = static_cast<int>(std::min(list.lights.size(), kMaxLights));
@@ -534,9 +548,9 @@ struct GlRenderer::Impl {
             lights[i] = glm::vec4(light.position, std::max(light.range, 1e-3f));
             colors[i] = light.color;
         }
-        glUniform1i(meshLightCount, count);
-        glUniform4fv(meshLights, kMaxLights, glm::value_ptr(lights[0]));
-        glUniform3fv(meshLightColors, kMaxLights, glm::value_ptr(colors[0]));
+        glUniform1i(pass->lightCount, count);
+        glUniform4fv(pass->lights, kMaxLights, glm::value_ptr(lights[0]));
+        glUniform3fv(pass->lightColors, kMaxLights, glm::value_ptr(colors[0]));
     }
 
     void AddRect(const engine::RectItem& rect) {
@@ -694,10 +708,11 @@ struct GlRenderer::Impl {
         glCullFace(GL_BACK);
         glFrontFace(kFrontFacesClockwise ? GL_CW : GL_CCW);
         glDisable(GL_BLEND);
-        glUseProgram(meshProgram.Id());
-        glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(meshEye, 1, glm::value_ptr(eye));
-        glUniform3fv(meshEyeAt, 1, glm::value_ptr(eye));
+        pass = list.lights.empty() ? &plainPass : &litPass;
+        glUseProgram(pass->program.Id());
+        glUniformMatrix4fv(pass->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(pass->eye, 1, glm::value_ptr(eye));
+        glUniform3fv(pass->eyeAt, 1, glm::value_ptr(eye));
         SetLighting(list);
         DrawMeshes({kStatic, kDynamic});
 
@@ -720,7 +735,7 @@ struct GlRenderer::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         glEnable(GL_CULL_FACE);
-        glUseProgram(meshProgram.Id());
+        glUseProgram(pass->program.Id());
         DrawMeshes({kTranslucent});
 
         glDisable(GL_CULL_FACE);
