@@ -15,11 +15,12 @@
 #include "platform/sdl/FrameTimer.h"
 #include "platform/sdl/GlRenderer.h"
 #include "bench/BenchWindow.h"
+#include "bench/HeroWalker.h"
+#include "bench/InterleavedFrames.h"
 #include "platform/sdl/Window.h"
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,41 +31,6 @@ constexpr int kFramesPerKind = 600;
 constexpr int kBlock = 100;
 constexpr int kWarmup = 30;
 constexpr const char* kLevel = "assets/levels/sandbox.json";
-
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Keeps the hero busy: whenever he is ready, a drag from the screen centre, East then West,
-// one touch event a frame as a finger makes it.
-class Walker {
-public:
-    void Feed(engine::Engine& engine) {
-        auto& touches = engine.GetService<engine::Touchscreen>();
-        const glm::vec2 centre = glm::vec2(touches.screenSize()) * 0.5f;
-        if (m_phase > 0) {
-            if (m_phase == 1) touches.FingerMove(0, centre + 0.5f * m_delta);
-            else touches.FingerUp(0, centre + m_delta);
-            m_phase = m_phase == 2 ? 0 : m_phase + 1;
-            return;
-        }
-        engine::GameObject* hero = engine::FindWithTag("Player");
-        auto* input = hero ? hero->GetComponent<InputManager>() : nullptr;
-        if (!input || !input->IsReadyForInput() || input->HasBufferedInputs()) return;
-        m_delta = m_east ? glm::vec2(100, -100) : glm::vec2(-100, 100);
-        m_east = !m_east;
-        ++m_steps;
-        touches.FingerDown(0, centre);
-        m_phase = 1;
-    }
-    int Steps() const { return m_steps; }
-
-private:
-    int m_phase = 0;   // 0 idle, 1 down was fed, 2 halfway was fed
-    glm::vec2 m_delta{0.0f};
-    bool m_east = true;
-    int m_steps = 0;
-};
 
 }  // namespace
 
@@ -93,7 +59,7 @@ int main() {
     struct NoEvents : platform::WindowEvents {} ignore;
     engine::RenderCollector collector;
     engine::RenderList list, empty;
-    Walker walker;
+    HeroWalker walker;
     double stepMs = 0.0;
     auto levelFrame = [&] {
         const double start = NowMs();
@@ -121,18 +87,13 @@ int main() {
     empty.clearColor = list.clearColor;
     const int stepsBefore = walker.Steps();
 
-    std::vector<double> emptyMs, levelMs, stepsMs, shares;
-    while (static_cast<int>(levelMs.size()) < kFramesPerKind && !window->QuitRequested()) {
-        for (int i = 0; i < kBlock; ++i) emptyMs.push_back(emptyFrame());
-        for (int i = 0; i < kBlock; ++i) {
-            const double frame = levelFrame();
-            levelMs.push_back(frame);
-            stepsMs.push_back(stepMs);
-            shares.push_back(stepMs / frame);
-        }
-    }
+    std::vector<double> stepsMs, shares;
+    const InterleavedTimes times = MeasureInterleaved(*window, kFramesPerKind, kBlock, emptyFrame, levelFrame, [&](double frame) {
+        stepsMs.push_back(stepMs);
+        shares.push_back(stepMs / frame);
+    });
 
-    const platform::FrameStats e = platform::SummarizeFrameTimes(emptyMs), l = platform::SummarizeFrameTimes(levelMs),
+    const platform::FrameStats e = platform::SummarizeFrameTimes(times.emptyMs), l = platform::SummarizeFrameTimes(times.levelMs),
                                s = platform::SummarizeFrameTimes(stepsMs), share = platform::SummarizeFrameTimes(shares);
     fmt::print("sandbox_frames: {}x{} drawable, renderer {}, vsync {}\n", size.x, size.y, window->RendererName(),
                window->Vsync() ? "on" : "off");

@@ -109,6 +109,19 @@ TEST_F(CoreTest, FixedStepsFollowScaledTime) {
     EXPECT_NEAR(r.fixedSteps, 100, 1);
 }
 
+TEST_F(CoreTest, ThePlayersSpeedMultipliesTheTimeScaleButNotRealTime) {
+    auto& r = engine.CreateObject().AddComponent<Runner>();
+    r.StartCoroutine(r.Fixed());
+    engine.SetPlaySpeed(1.5f);
+    Time::SetTimeScale(2.0f);
+    engine.StepSeconds(1.0f);
+    EXPECT_NEAR(r.fixedSteps, 150, 1);
+    EXPECT_NEAR(Time::time(), 3.0f, 0.05f);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 1.0f, 0.02f);
+    engine.SetPlaySpeed(0.0f);   // nonsense: back to 1x
+    EXPECT_EQ(engine.playSpeed(), 1.0f);
+}
+
 TEST_F(CoreTest, OneFrameRunsAtMostAThirdOfASecondOfFixedSteps) {
     auto& r = engine.CreateObject().AddComponent<Runner>();
     r.StartCoroutine(r.Fixed());

@@ -8,7 +8,9 @@
 #include "engine/core/Find.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderCollector.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ShadowCaster.h"
 
@@ -272,3 +274,24 @@ TEST_F(RenderTest, TheStaticVersionChangesExactlyWhenStaticItemsChange) {
         EXPECT_EQ(version(), v);
     }
 }
+
+TEST_F(RenderTest, LightsAndTheAirAreInTheFrameWhileTheirOwnersAreOn) {
+    engine::GameObject& lantern = engine.CreateObject("lantern");
+    lantern.transform().SetPosition({1, 2, 3});
+    lantern.AddComponent<engine::PointLight>();
+    ASSERT_EQ(Frame().lights.size(), 1u);
+    EXPECT_EQ(Frame().lights[0].position, glm::vec3(1, 2, 3));
+    lantern.SetActive(false);
+    EXPECT_TRUE(Frame().lights.empty()) << "a hidden lantern gives no light";
+
+    EXPECT_EQ(Frame().atmosphere.skyTop.a, 0.0f) << "no sky until a level sets one";
+    engine::Atmosphere air;
+    air.skyTop = {0.1f, 0.2f, 0.3f, 1.0f};
+    air.fogDensity = 0.02f;
+    engine.GetService<engine::RenderWorld>().SetAtmosphere(air);
+    EXPECT_EQ(Frame().atmosphere.skyTop, air.skyTop);
+    EXPECT_EQ(Frame().atmosphere.fogDensity, 0.02f);
+    engine.GetService<engine::RenderWorld>().ResetAtmosphere();
+    EXPECT_EQ(Frame().atmosphere.fogDensity, 0.0f);
+}
+

@@ -197,6 +197,43 @@ TEST_F(WindowedTest, ShadowDarkensTheGroundSoftlyAndOnlyUnderItself) {
     EXPECT_NEAR(outside, 1.0f, 0.02f);   // and nothing beyond its radius
 }
 
+TEST_F(WindowedTest, ALevelsAirShowsItsSkyFogLightAndLanterns) {
+    engine::RenderList list = Scene();
+    const platform::Image plain = Render(list);
+    const glm::ivec2 floor = PixelOf(list, {1.0f, 0.5f, -1.0f});
+
+    // The sky: its top colour at the top of the screen, its bottom colour at the bottom,
+    // where no tile covers it; without one the clear colour shows.
+    list.atmosphere.skyTop = {1.0f, 0.0f, 0.0f, 1.0f};
+    list.atmosphere.skyBottom = {0.0f, 0.0f, 1.0f, 1.0f};
+    const platform::Image sky = Render(list);
+    const glm::ivec3 top = PixelAt(sky, 2, 1), bottom = PixelAt(sky, 2, size.y - 2);
+    EXPECT_GT(top.r, 230);
+    EXPECT_LT(top.b, 25);
+    EXPECT_GT(bottom.b, 230);
+    EXPECT_LT(bottom.r, 25);
+    EXPECT_EQ(PixelAt(sky, floor.x, floor.y), PixelAt(plain, floor.x, floor.y)) << "the sky stays behind the board";
+
+    // Thick fog turns the board toward its colour; a coloured sun tints what it lights.
+    engine::RenderList foggy = Scene();
+    foggy.atmosphere.fogColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    foggy.atmosphere.fogDensity = 0.5f;
+    EXPECT_GT(Brightness(PixelAt(Render(foggy), floor.x, floor.y)), Brightness(PixelAt(plain, floor.x, floor.y)) + 150);
+    engine::RenderList red = Scene();
+    red.atmosphere.lightColor = {1.0f, 0.0f, 0.0f};
+    const glm::ivec3 redFloor = PixelAt(Render(red), floor.x, floor.y), plainFloor = PixelAt(plain, floor.x, floor.y);
+    EXPECT_GT(redFloor.r - redFloor.b, plainFloor.r - plainFloor.b + 20);
+
+    // A lantern over that tile brightens it, and only near itself.
+    engine::RenderList lit = Scene();
+    lit.lights.push_back({{1.0f, 1.0f, -1.0f}, 1.5f, glm::vec3(0.0f, 0.0f, 1.0f)});
+    const platform::Image lantern = Render(lit);
+    const glm::ivec3 near = PixelAt(lantern, floor.x, floor.y);
+    EXPECT_GT(near.b, plainFloor.b + 30);
+    const glm::ivec2 far = PixelOf(lit, {-2.0f, 0.5f, 2.0f});
+    EXPECT_EQ(PixelAt(lantern, far.x, far.y), PixelAt(plain, far.x, far.y));
+}
+
 TEST_F(WindowedTest, StaticCacheIsRebuiltWhenItsVersionChangesAndOnlyThen) {
     engine::RenderList list;
     list.clearColor = kBackground;
