@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +26,19 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 float Number(std::string_view word, std::string_view file, int line) {
     float value = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // This libc++ (the browser build's) has no floating-point from_chars; strtof reads the
+    // same words once the sign and hexadecimal forms from_chars refuses are refused first.
+    const std::string text(word);
+    char* stop = nullptr;
+    const bool refused = text.empty() || text[0] == '+' || text.find_first_of("xX") != std::string::npos;
+    errno = 0;
+    value = refused ? 0.0f : std::strtof(text.c_str(), &stop);
+    const char* end = refused ? text.c_str() : word.data() + (stop - text.c_str());
+    const std::errc ec = refused || errno == ERANGE ? std::errc::invalid_argument : std::errc();
+#else
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+#endif
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
         throw ScriptError(fmt::format("{}:{}: '{}' is not a number", file, line, word));
     return value;

@@ -9,9 +9,6 @@
 
 namespace app {
 
-namespace {
-
-// Where a tap presses the named widget, or why it cannot be pressed.
 std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& name, std::string& why) {
     engine::Selectable* hidden = nullptr;
     engine::Selectable* widget = nullptr;
@@ -47,8 +44,6 @@ std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& n
     }
     return centre;
 }
-
-}  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<Command> commands, std::string fileName)
     : m_commands(std::move(commands)), m_fileName(std::move(fileName)) {}

@@ -43,9 +43,27 @@ std::string OneLine(std::string text) {
     return out.empty() ? "no log" : out;
 }
 
+}  // namespace
+
+std::string TranslateShaderForGles(std::string_view source) {
+    constexpr std::string_view kDesktop = "#version 330 core";
+    if (!source.starts_with(kDesktop)) return std::string(source);
+    std::string out = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;";
+    out += source.substr(kDesktop.size());
+    return out;
+}
+
+namespace {
+
 class ShaderStage {
 public:
-    ShaderStage(GLenum type, const char* source) : m_id(glCreateShader(type)) {
+    ShaderStage(GLenum type, const char* desktopSource) : m_id(glCreateShader(type)) {
+#ifdef __EMSCRIPTEN__
+        const std::string translated = TranslateShaderForGles(desktopSource);
+        const char* source = translated.c_str();
+#else
+        const char* source = desktopSource;
+#endif
         glShaderSource(m_id, 1, &source, nullptr);
         glCompileShader(m_id);
     }
