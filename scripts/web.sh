@@ -34,7 +34,7 @@ if [ ! -f "$SDL/lib/libSDL2.a" ]; then
     sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >> "$APT/sources.list"
   done
   APT_OPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=$APT/sources.list.d"
-            -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache" -o "Debug::NoLocking=1")
+            -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache")
   # As root apt hands downloads to its _apt user, which cannot write into this folder.
   [ "$(id -u)" -eq 0 ] && APT_OPTS+=(-o "APT::Sandbox::User=root")
   echo "web: fetching Debian's SDL2 source"

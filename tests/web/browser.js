@@ -21,12 +21,13 @@ function findChromium() {
 
 class Browser {
   // extraFlags add to the defaults (software WebGL through SwiftShader, sound without a gesture).
-  static async launch({ extraFlags = [], timeoutMs = 30000 } = {}) {
+  // autoplay: false keeps the browser's rule that sound waits for a gesture.
+  static async launch({ extraFlags = [], autoplay = true, timeoutMs = 30000 } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quenvale-chromium-'));
     const flags = [
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      '--autoplay-policy=no-user-gesture-required',
+      ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []),
       '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-extensions',
       '--mute-audio',
@@ -195,6 +196,27 @@ class Page {
   }
 
   async tap(at) { await this.swipe(at, at, { steps: 1, stepMs: 30 }); }
+
+  // The left mouse button: pressed at `from`, dragged to `to`, released.
+  async drag(from, to, { steps = 6, stepMs = 16 } = {}) {
+    const mouse = (type, p, extra = {}) => this.send('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left', ...extra });
+    await mouse('mouseMoved', from, { button: 'none' });
+    await mouse('mousePressed', from, { buttons: 1, clickCount: 1 });
+    for (let i = 1; i <= steps; ++i) {
+      await sleep(stepMs);
+      const t = i / steps;
+      await mouse('mouseMoved', { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }, { buttons: 1 });
+    }
+    await mouse('mouseReleased', to, { buttons: 0, clickCount: 1 });
+  }
+
+  // A key pressed and released, named as KeyboardEvent.key and .code name it.
+  async press(key, code, keyCode) {
+    for (const type of ['rawKeyDown', 'keyUp']) {
+      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+      await sleep(30);
+    }
+  }
 
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });

@@ -6,6 +6,7 @@
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { Browser, BrowserError, sleep } = require('./browser');
 const { decodePng } = require('./png');
@@ -54,6 +55,39 @@ function traceTest({ name, scene, script }) {
   };
 }
 
+// The node build reads script numbers without the floating-point from_chars its libc++ lacks:
+// it must take and refuse the same words the native build does.
+function scriptNumberTest() {
+  return {
+    name: 'script numbers read under node as natively',
+    browser: false,
+    run() {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quenvale-numbers-'));
+      try {
+        const cases = { '1.5': true, '-2': true, '.5': true, '5.': true, '1e2': true, '60': true,
+                        '+1': false, '0x10': false, 'inf': false, 'nan': false, '1e39': false, '1,5': false, '2x': false };
+        for (const [word, accepted] of Object.entries(cases)) {
+          const script = path.join(folder, 'numbers.txt');
+          fs.writeFileSync(script, `swipe ${word} 0\n`);
+          let status = 0;
+          let out = '';
+          try {
+            execFileSync(process.execPath, ['--no-experimental-fetch', path.join(BUILD, 'game/quenvale.js'), 'run', '--headless',
+              '--scene', 'assets/levels/sandbox.json', '--input', script], { cwd: ROOT, stdio: 'pipe' });
+          } catch (error) {
+            status = error.status;
+            out = String(error.stderr);
+          }
+          check(accepted ? status === 0 : out.includes(`'${word}' is not a number`),
+            `'${word}' is ${accepted ? 'refused' : 'taken'} (exit ${status}${out ? `: ${out.trim()}` : ''})`);
+        }
+      } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+      }
+    },
+  };
+}
+
 function blankness(png) {
   const { width, height, pixels } = decodePng(png);
   const colours = new Set();
@@ -87,6 +121,32 @@ const browserTests = [
       await page.send('Emulation.setDeviceMetricsOverride', { ...PHONE, width: PHONE.height, height: PHONE.width });
       await page.waitFor(`Module.canvas.width === ${PHONE.height * PHONE.deviceScaleFactor} && Module.canvas.height === ${PHONE.width * PHONE.deviceScaleFactor}`,
         5000, 'the canvas to follow the page sideways');
+    },
+  },
+  {
+    name: 'sound waits for the first touch, then plays',
+    launch: { autoplay: false },
+    async run(browser, base) {
+      const page = await openGame(browser, `${base}/?scene=assets/levels/sandbox.json`);
+      const before = await page.evaluate('Module.quenvaleAudioContexts().map((c) => c.state)');
+      check(before.length > 0 && before.every((s) => s === 'suspended'), `before any touch the sound is ${before.join(', ') || 'not made'}`);
+      await page.tap({ x: 30, y: PHONE.height - 200 });
+      await page.waitFor('Module.quenvaleAudioContexts().every((c) => c.state === "running")', 5000, 'the sound to start');
+      await page.waitFor('window.__quenvalePeak() > 0.001', 10000, 'a sound to reach the analyser');
+    },
+  },
+  {
+    name: 'the mouse and the keys move the hero too',
+    async run(browser, base) {
+      const page = await browser.newPage({ width: 1280, height: 720 });
+      await openGame(browser, `${base}/?scene=assets/levels/sandbox.json`, page);
+      await settled(page);
+      const start = (await state(page)).hero.tile;
+      await page.drag({ x: 640, y: 360 }, { x: 700, y: 420 });   // East, as a swipe would
+      await page.waitFor(`Module.quenvaleState().hero.tile[0] === ${start[0] + 1}`, 10000, 'the hero to step East after a drag');
+      await settled(page);
+      await page.press('ArrowLeft', 'ArrowLeft', 37);   // left on screen: West on this camera
+      await page.waitFor(`Module.quenvaleState().hero.tile.join() === "${start.join()}"`, 10000, 'the hero to step back after a key');
     },
   },
   {
@@ -138,7 +198,7 @@ const browserTests = [
 ];
 
 async function main() {
-  const tests = [...storedTraces().map(traceTest), ...browserTests].filter((t) => !ONLY || t.name.includes(ONLY));
+  const tests = [...storedTraces().map(traceTest), scriptNumberTest(), ...browserTests].filter((t) => !ONLY || t.name.includes(ONLY));
   let passed = 0;
   let failed = 0;
   const report = (test, error, started) => {
@@ -170,7 +230,7 @@ async function main() {
         const started = Date.now();
         let browser;
         try {
-          browser = await Browser.launch();   // a fresh profile for each test
+          browser = await Browser.launch(test.launch);   // a fresh profile for each test
         } catch (error) {
           console.log(`web tests: the browser cannot start: ${error.message}`);
           process.exit(1);
