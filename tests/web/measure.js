@@ -1,9 +1,9 @@
 // Figures of the browser build, measured in one run beside the native game:
 //   download size of the page's files, raw and compressed with gzip and brotli;
 //   time from navigation to the first frame at a phone's portrait viewport;
-//   frame time of the sandbox level in headless Chromium (WebGL 2 on SwiftShader, frames not
-//   held to the display) and in the native window under Xvfb with Mesa's llvmpipe (--no-vsync),
-//   both at 1280x720.
+//   frame time of the sandbox level, the time between frames, in headless Chromium (WebGL 2 on
+//   SwiftShader, frames not held to the display) and in the native window under Xvfb with
+//   Mesa's llvmpipe (--no-vsync), both at 1280x720.
 //   node --no-experimental-fetch tests/web/measure.js [--build build/web] [--native build/release/quenvale] [--seconds S]
 'use strict';
 const { spawn } = require('child_process');
@@ -50,7 +50,7 @@ function summary(ms) {
   return `median ${at(0.5).toFixed(2)} ms, 99th percentile ${at(0.99).toFixed(2)} ms, mean ${mean.toFixed(2)} ms over ${ms.length} frames`;
 }
 
-// Every frame's start, recorded from the page's own animation frames.
+// Every frame's start, recorded from the page's own animation frames (the game steps in each).
 const FRAMES = `window.__frames = []; (function tick(t) { window.__frames.push(t); requestAnimationFrame(tick); })(performance.now());`;
 
 async function browserFigures(base) {
@@ -76,7 +76,7 @@ async function browserFigures(base) {
     const ms = times.slice(1).map((t, i) => t - times[i]);
     const renderer = await page.evaluate(`(() => { const gl = document.createElement('canvas').getContext('webgl2');
       const info = gl.getExtension('WEBGL_debug_renderer_info'); return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER); })()`);
-    console.log(`frame time chromium 1280x720 (${renderer}): ${summary(ms)}`);
+    console.log(`frame time chromium 1280x720 (${renderer}): between frames ${summary(ms)}`);
   } finally {
     await browser.close();
   }

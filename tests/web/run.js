@@ -103,7 +103,7 @@ function blankness(png) {
 
 const browserTests = [
   {
-    name: 'a swipe moves the hero, the canvas shows the level and the game sounds',
+    name: 'a swipe moves the hero; the page shows the level, sounds, goes full screen and turns sideways',
     async run(browser, base) {
       const page = await openGame(browser, `${base}/?scene=assets/levels/sandbox.json`);
       check(await page.evaluate('Module.canvas.width') === PHONE.width * PHONE.deviceScaleFactor,
@@ -117,6 +117,10 @@ const browserTests = [
       const shot = blankness(await page.screenshot());
       check(shot.colours > 100 && shot.share > 0.1, `the canvas looks blank (${shot.colours} colours, ${Math.round(shot.share * 100)}% drawn)`);
       await page.waitFor('window.__quenvalePeak() > 0.001', 10000, 'a sound to reach the analyser');
+      // Full screen on request, from the page's button.
+      const button = await page.evaluate('(() => { const r = document.getElementById("fullscreen").getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()');
+      await page.tap(button);
+      await page.waitFor('document.fullscreenElement !== null', 5000, 'full screen');
       // Turned sideways, the drawing buffer follows the page.
       await page.send('Emulation.setDeviceMetricsOverride', { ...PHONE, width: PHONE.height, height: PHONE.width });
       await page.waitFor(`Module.canvas.width === ${PHONE.height * PHONE.deviceScaleFactor} && Module.canvas.height === ${PHONE.width * PHONE.deviceScaleFactor}`,
