@@ -48,7 +48,10 @@ std::string OneLine(std::string text) {
 std::string TranslateShaderForGles(std::string_view source) {
     constexpr std::string_view kDesktop = "#version 330 core";
     if (!source.starts_with(kDesktop)) return std::string(source);
-    std::string out = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;";
+    // ES gives fragment shaders no default precision for floats nor for these samplers.
+    std::string out =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
+        "precision highp sampler2DShadow;\nprecision mediump sampler3D;\nprecision mediump sampler2DArray;";
     out += source.substr(kDesktop.size());
     return out;
 }

@@ -12,6 +12,7 @@ TEST(ShaderTranslation, TheDesktopVersionLineBecomesEsWithPrecisionsAndTheRestSt
     ASSERT_TRUE(es.starts_with("#version 300 es\n")) << es;
     EXPECT_NE(es.find("precision highp float;"), std::string::npos);
     EXPECT_NE(es.find("precision mediump sampler2D;"), std::string::npos);
+    EXPECT_NE(es.find("precision highp sampler2DShadow;"), std::string::npos);
     EXPECT_TRUE(es.ends_with(body));
     EXPECT_EQ(es.find("330"), std::string::npos);
 }

@@ -187,6 +187,16 @@ const browserTests = [
     },
   },
   {
+    name: 'a scene that cannot be loaded is named on the page in one line',
+    async run(browser, base) {
+      const page = await browser.newPage(PHONE);
+      await page.goto(`${base}/?scene=assets/levels/missing.json`);
+      const text = await page.waitFor('document.getElementById("status").textContent.startsWith("quenvale: ") && document.getElementById("status").textContent',
+        START_MS, 'the reason on the page');
+      check(text.includes('assets/levels/missing.json') && !text.includes('\n'), `the page says: ${text}`);
+    },
+  },
+  {
     name: 'a shipped level played to its end by touch',
     async run(browser, base) {
       const page = await openGame(browser, `${base}/?scene=assets/levels/lava_crossing.json`);
