@@ -13,6 +13,7 @@ void CallFrame() {
     if (!g_frame()) {
         emscripten_cancel_main_loop();
         g_frame = nullptr;
+        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
     }
 }
 

@@ -7,8 +7,9 @@
 
 namespace platform::web {
 
-// Calls `frame` once per animation frame of the page until it returns false. Returns at once:
-// the page's event loop runs the frames (the game must not wait or sleep inside one).
+// Calls `frame` once per animation frame of the page until it returns false, then tells the
+// page the game has ended (a page cannot close itself; it offers to start again). Returns at
+// once: the page's event loop runs the frames (the game must not wait or sleep inside one).
 void RunFrames(std::function<bool()> frame);
 
 // Copies the in-memory preferences folder to the browser's storage. Writes made while a copy

@@ -154,7 +154,7 @@ const browserTests = [
     },
   },
   {
-    name: 'a setting changed by touch is kept across a reload',
+    name: 'a setting changed by touch is kept across a reload; Quit offers the game again',
     async run(browser, base) {
       const page = await openGame(browser, `${base}/`);
       await settled(page);
@@ -169,6 +169,10 @@ const browserTests = [
       await page.waitFor('typeof Module != "undefined" && Module.firstFrameAt', START_MS, 'the first frame after the reload');
       const kept = (await state(page)).preferences;
       check(kept.Mute === 1, `after the reload the preferences read ${JSON.stringify(kept)}`);
+      // Quit cannot close a page: it says so and offers the game again.
+      await settled(page);
+      await page.tap(await page.evaluate('Module.quenvalePressPoint("Quit")'));
+      await page.waitFor('document.getElementById("status").textContent.includes("Tap to play again")', 10000, 'the page to offer the game again');
     },
   },
   {
