@@ -1,9 +1,10 @@
 // Figures of the browser build, measured in one run beside the native game:
 //   download size of the page's files, raw and compressed with gzip and brotli;
 //   time from navigation to the first frame at a phone's portrait viewport;
-//   frame time of the sandbox level, the time between frames, in headless Chromium (WebGL 2 on
-//   SwiftShader, frames not held to the display) and in the native window under Xvfb with
-//   Mesa's llvmpipe (--no-vsync), both at 1280x720.
+//   frame time of the sandbox level in headless Chromium (WebGL 2 on SwiftShader, frames not
+//   held to the display, each drawn to the end: the time between frames and the game's frame
+//   itself) and in the native window under Xvfb with Mesa's llvmpipe (--no-vsync, the time
+//   between presented frames), both at 1280x720.
 //   node --no-experimental-fetch tests/web/measure.js [--build build/web] [--native build/release/quenvale] [--seconds S]
 'use strict';
 const { spawn } = require('child_process');
@@ -50,8 +51,23 @@ function summary(ms) {
   return `median ${at(0.5).toFixed(2)} ms, 99th percentile ${at(0.99).toFixed(2)} ms, mean ${mean.toFixed(2)} ms over ${ms.length} frames`;
 }
 
-// Every frame's start, recorded from the page's own animation frames (the game steps in each).
-const FRAMES = `window.__frames = []; (function tick(t) { window.__frames.push(t); requestAnimationFrame(tick); })(performance.now());`;
+// Each of the page's animation-frame callbacks (the game's frame) is timed and followed by
+// gl.finish, so a frame is drawn to the end by SwiftShader before the next starts, as llvmpipe
+// draws it before the native window's swap returns.
+const FRAMES = `(() => {
+  window.__starts = [];
+  window.__work = [];
+  const native = window.requestAnimationFrame.bind(window);
+  let gl = null;
+  window.requestAnimationFrame = (callback) => native((t) => {
+    const start = performance.now();
+    callback(t);
+    gl = gl || document.getElementById('canvas').getContext('webgl2');
+    gl.finish();
+    window.__starts.push(start);
+    window.__work.push(performance.now() - start);
+  });
+})();`;
 
 async function browserFigures(base) {
   let browser = await Browser.launch();
@@ -70,13 +86,15 @@ async function browserFigures(base) {
     await page.goto(`${base}/?scene=${SCENE}`);
     await page.waitFor('typeof Module != "undefined" && Module.firstFrameAt', 60000, 'the first frame');
     await sleep(2000);   // past loading and the first frames' compilation
-    await page.evaluate('window.__frames.length = 0');
+    await page.evaluate('window.__starts.length = 0; window.__work.length = 0');
     await sleep(SECONDS * 1000);
-    const times = await page.evaluate('window.__frames');
-    const ms = times.slice(1).map((t, i) => t - times[i]);
+    const starts = await page.evaluate('window.__starts');
+    const work = await page.evaluate('window.__work');
+    const ms = starts.slice(1).map((t, i) => t - starts[i]);
     const renderer = await page.evaluate(`(() => { const gl = document.createElement('canvas').getContext('webgl2');
       const info = gl.getExtension('WEBGL_debug_renderer_info'); return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER); })()`);
     console.log(`frame time chromium 1280x720 (${renderer}): between frames ${summary(ms)}`);
+    console.log(`frame time chromium 1280x720: the game's frame until drawn ${summary(work)}`);
   } finally {
     await browser.close();
   }
