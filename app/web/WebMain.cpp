@@ -1,8 +1,8 @@
 // The game in a browser page: the windowed game (SDL's emscripten window, WebGL 2, emscripten's
 // OpenAL) run from the page's animation frames, the preferences kept in the browser's storage,
-// and the state of play readable by the page (quenvale_state), which the browser tests and
-// the page's own scripts use. The page's address may name a scene (?scene=FILE), which
-// arrives here as --scene FILE; anything else is refused with one line.
+// and the state of play readable by the page (quenvale_state, quenvale_press_point), which
+// the browser tests use. The page's address may name a scene (?scene=FILE), which arrives
+// here as --scene FILE; anything but a scene is refused with one line.
 #include "app/Cli.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
@@ -34,8 +34,9 @@ int Fail(const std::string& reason) {
 
 }  // namespace
 
-// The state line the headless trace ends with, and the frame count, as one JSON object;
-// null before the game is open. The text lives until the next call.
+// The state line the headless trace ends with, plus the frame count, whether the game is
+// settled and the stored settings, as one JSON object; null before the game is open. The
+// text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quenvale_state() {
     if (!g_game) return "null";
     engine::Engine& engine = g_game->Session().engine();
