@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,10 +28,26 @@ std::vector<std::string_view> Words(std::string_view line) {
     return out;
 }
 
+// The whole word as a float, read as std::from_chars reads it.
+bool ReadFloat(std::string_view word, float& value) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // This libc++ (the browser build's) has no floating-point from_chars: strtof reads the
+    // same words once the forms only it takes (a plus sign, hexadecimal) are refused.
+    if (word.empty() || word[0] == '+' || word.find_first_of("xX") != std::string_view::npos) return false;
+    const std::string text(word);
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtof(text.c_str(), &stop);
+    return stop == text.c_str() + text.size() && errno != ERANGE;
+#else
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc() && end == word.data() + word.size();
+#endif
+}
+
 float Number(std::string_view word, std::string_view file, int line) {
     float value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+    if (!ReadFloat(word, value) || !std::isfinite(value))
         throw ScriptError(fmt::format("{}:{}: '{}' is not a number", file, line, engine::Printable(word)));
     return value;
 }

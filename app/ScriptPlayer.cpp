@@ -13,9 +13,6 @@
 
 namespace app {
 
-namespace {
-
-// Where a tap presses the named widget, or why it cannot be pressed.
 std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& name, std::string& why) {
     engine::Selectable* hidden = nullptr;
     engine::Selectable* widget = nullptr;
@@ -51,8 +48,6 @@ std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& n
     }
     return centre;
 }
-
-}  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<Command> commands, std::string fileName)
     : m_commands(std::move(commands)), m_fileName(std::move(fileName)) {}

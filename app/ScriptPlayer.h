@@ -12,6 +12,10 @@
 
 namespace app {
 
+// Where a tap presses the named widget (its centre, in screen pixels, origin bottom-left), or
+// nullopt with why it cannot be pressed: none of that name, hidden, not interactable, covered.
+std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& name, std::string& why);
+
 class ScriptPlayer {
 public:
     enum class State { Running, Finished, Quit, Failed };

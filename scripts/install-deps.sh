@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the game and the tests need.
 # Idempotent: only missing packages are installed. Works as root or through sudo.
+#   scripts/install-deps.sh --web   also what the browser build and its tests need
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,12 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   clang-14 libclang-rt-14-dev
 )
+
+# The browser build and its tests (scripts/web.sh): emscripten, dpkg-dev to unpack Debian's SDL2
+# source for it, Chromium to test the page in.
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten dpkg-dev chromium)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

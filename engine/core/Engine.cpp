@@ -285,7 +285,7 @@ void Engine::RunRealTimers() {
     due.assign(split, m_realTimers.end());
     m_realTimers.erase(split, m_realTimers.end());
     std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
-    for (auto& t : due) m_mainThread.Post([h = t.task] { h.resume(); });
+    for (auto& t : due) m_mainThread.Post([h = t.task]() mutable { h.resume(); });
 }
 
 void Engine::AddRealTimer(double dueRealtime, std::coroutine_handle<> task) {

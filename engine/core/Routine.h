@@ -8,7 +8,21 @@
 // A routine belongs to the component that started it and stops when that component is
 // disabled or destroyed. A Task is fire-and-forget: it waits real time and resumes on the
 // main thread through the continuation queue.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// An older libc++ (the browser toolchain's) has the coroutine types only under
+// std::experimental, where its clang also looks for them; the engine spells them std::.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::noop_coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>

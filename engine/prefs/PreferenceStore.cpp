@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -113,7 +114,15 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+std::atomic<void (*)()> g_filesChanged{nullptr};
+
+void FilesChanged() {
+    if (auto hook = g_filesChanged.load()) hook();
+}
+
 }  // namespace
+
+void PreferenceStore::SetFilesChangedHook(void (*hook)()) { g_filesChanged = hook; }
 
 PreferenceStore::PreferenceStore(fs::path file) : m_path(std::move(file)) { Load(); }
 
@@ -229,10 +238,12 @@ void PreferenceStore::SetAside(const std::string& reason) {
         Log::Warning("Preferences file {} could not be read ({}); starting with empty preferences. "
                      "Moving it aside failed ({}), so the next save replaces it",
                      m_path.string(), reason, ec.message());
-    else
+    else {
         Log::Warning("Preferences file {} could not be read ({}); starting with empty preferences, "
                      "the old file is kept as {}",
                      m_path.string(), reason, aside.filename().string());
+        FilesChanged();
+    }
 }
 
 template <class T>
@@ -337,6 +348,7 @@ bool PreferenceStore::Save() {
     }
     SyncFolder(folder.empty() ? fs::path(".") : folder);
     m_reportedSaveFailure.clear();
+    FilesChanged();
     return true;
 }
 

@@ -29,6 +29,11 @@ public:
     // when no engine is current, except for clearing it, which then does nothing.
     static void SetCurrent(std::unique_ptr<PreferenceStore> store);
 
+    // Called after the store has changed its files (a save, a corrupt file set aside), in any
+    // engine: the browser build copies its in-memory files to the browser's storage then.
+    // Process-wide; nullptr for none.
+    static void SetFilesChangedHook(void (*hook)());
+
     const std::filesystem::path& path() const { return m_path; }
 
     // A key holds one kind of value; reading it as another kind gives the default.

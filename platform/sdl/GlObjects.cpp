@@ -43,9 +43,30 @@ std::string OneLine(std::string text) {
     return out.empty() ? "no log" : out;
 }
 
+}  // namespace
+
+std::string TranslateShaderForGles(std::string_view source) {
+    constexpr std::string_view kDesktop = "#version 330 core";
+    if (!source.starts_with(kDesktop)) return std::string(source);
+    // ES gives fragment shaders no default precision for floats nor for these samplers.
+    std::string out =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
+        "precision highp sampler2DShadow;\nprecision mediump sampler3D;\nprecision mediump sampler2DArray;";
+    out += source.substr(kDesktop.size());
+    return out;
+}
+
+namespace {
+
 class ShaderStage {
 public:
-    ShaderStage(GLenum type, const char* source) : m_id(glCreateShader(type)) {
+    ShaderStage(GLenum type, const char* desktopSource) : m_id(glCreateShader(type)) {
+#ifdef __EMSCRIPTEN__
+        const std::string translated = TranslateShaderForGles(desktopSource);
+        const char* source = translated.c_str();
+#else
+        const char* source = desktopSource;
+#endif
         glShaderSource(m_id, 1, &source, nullptr);
         glCompileShader(m_id);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Owning handles for OpenGL objects. Each frees its object when it goes out of scope, so a
 // renderer that declares them in creation order releases them in reverse, before the context.
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -52,6 +53,10 @@ GlTexture MakeGlTexture();
 // Compiles and links a vertex + fragment program. A compile or link failure throws
 // std::runtime_error naming the program, the stage and the driver's log on one line.
 GlProgram BuildGlProgram(std::string_view name, const char* vertexSource, const char* fragmentSource);
+
+// A shader written for GLSL 3.30 core as GLSL ES 3.00 (WebGL 2): the version line becomes
+// "#version 300 es" followed by default precisions; any other source is returned unchanged.
+std::string TranslateShaderForGles(std::string_view source);
 
 // Throws std::runtime_error naming `where` if the GL error flag is set.
 void CheckGlError(std::string_view where);

@@ -4,7 +4,7 @@
 #define STB_IMAGE_WRITE_STATIC  // private to this file, so no other copy of stb_image_write can clash
 #include <stb_image_write.h>
 
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
 #include <fmt/format.h>
 
 #include <algorithm>

@@ -2,10 +2,13 @@
 
 #include "engine/core/Log.h"
 
-#include <dlfcn.h>
-#include <epoxy/gl.h>
+#include "platform/sdl/Gl.h"
+
 #include <fmt/format.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <chrono>
 #include <thread>
@@ -19,6 +22,8 @@ std::string SdlError() {
     return error && *error ? error : "unknown reason";
 }
 
+#ifndef __EMSCRIPTEN__
+// A page loads no libraries: this is for the desktop's GL driver.
 std::set<std::string> LoadedLibraries() {
     std::set<std::string> names;
     dl_iterate_phdr(
@@ -40,6 +45,7 @@ void KeepLoaded(const std::set<std::string>& before) {
         if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
     }
 }
+#endif
 
 // libwayland finds its compositor through XDG_RUNTIME_DIR (or an absolute WAYLAND_DISPLAY, or
 // a socket handed over in WAYLAND_SOCKET). Without any of them SDL's probe of Wayland cannot
@@ -70,7 +76,9 @@ void SkipUnreachableWayland() {
 
 Window::Window(const WindowOptions& options)
     : m_reportFrameTime(options.reportFrameTime), m_reportInterval(options.reportIntervalSeconds) {
+#ifndef __EMSCRIPTEN__
     const std::set<std::string> librariesBefore = LoadedLibraries();
+#endif
     SDL_SetMainReady();
     // A touch must reach the listener once, as a touch: the game maps mouse input to touches
     // itself, so SDL's synthetic mouse events for fingers would count twice.
@@ -90,10 +98,17 @@ Window::Window(const WindowOptions& options)
             driver, driver));
     }
 
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -112,12 +127,17 @@ Window::Window(const WindowOptions& options)
     };
     if (!m_window) throw fail(fmt::format("Cannot open a window: {}", SdlError()));
     m_context = SDL_GL_CreateContext(m_window);
+#ifdef __EMSCRIPTEN__
+    if (!m_context) throw fail(fmt::format("Cannot create a WebGL 2 context: {}", SdlError()));
+    if (SDL_GL_MakeCurrent(m_window, m_context) != 0) throw fail(fmt::format("Cannot use the WebGL context: {}", SdlError()));
+#else
     if (!m_context) throw fail(fmt::format("Cannot create an OpenGL 3.3 core context: {}", SdlError()));
     if (SDL_GL_MakeCurrent(m_window, m_context) != 0) throw fail(fmt::format("Cannot use the OpenGL context: {}", SdlError()));
     KeepLoaded(librariesBefore);
     const int version = epoxy_gl_version();
     if (version < 33)
         throw fail(fmt::format("OpenGL 3.3 is not available (the driver offers {}.{})", version / 10, version % 10));
+#endif
     SetVsync(options.vsync);
 }
 
@@ -224,11 +244,18 @@ glm::ivec2 Window::WindowSize() const {
 }
 
 bool Window::SetVsync(bool on) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from requestAnimationFrame, in step with the display.
+    m_vsync = true;
+    m_vsyncWanted = on;
+    return true;
+#else
     const bool accepted = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
     m_vsync = accepted ? on : SDL_GL_GetSwapInterval() != 0;
     m_vsyncWanted = on;
     m_nextFrame = FrameTimer::Clock::now();
     return accepted;
+#endif
 }
 
 int Window::DisplayHertz() const {
@@ -237,12 +264,16 @@ int Window::DisplayHertz() const {
     return index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
 }
 
-void Window::Pace(int hertz) {
+void Window::Pace([[maybe_unused]] int hertz) {
+#ifdef __EMSCRIPTEN__
+    // Sleeping in the browser would only freeze the page: its frames come paced.
+#else
     const auto period = std::chrono::duration_cast<FrameTimer::Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
     const auto now = FrameTimer::Clock::now();
     // A frame that ran long starts a fresh schedule rather than rushing the next ones.
     m_nextFrame = now > m_nextFrame + period ? now : m_nextFrame + period;
     std::this_thread::sleep_until(m_nextFrame);
+#endif
 }
 
 void Window::SetFullscreen(bool on) {

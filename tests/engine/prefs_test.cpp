@@ -259,3 +259,38 @@ TEST_F(PrefsTest, TheDefaultPathFollowsTheXdgRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The browser build copies the files to its storage when told they changed: after every write
+// that lands, and only then.
+int g_filesChanged = 0;
+void CountFilesChanged() { ++g_filesChanged; }
+
+TEST_F(PrefsTest, TheFilesChangedHookHearsOfEveryWriteThatLandsAndNothingElse) {
+    PreferenceStore::SetFilesChangedHook(&CountFilesChanged);
+    g_filesChanged = 0;
+    {
+        PreferenceStore s(file);   // a missing file: nothing written
+        EXPECT_EQ(g_filesChanged, 0);
+        s.SetInt("Mute", 1);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(g_filesChanged, 1);
+        EXPECT_FALSE(s.SetFloat("MasterVolume", NAN));   // refused: no save, no copy
+        EXPECT_EQ(g_filesChanged, 1);
+    }
+    Write("{\"floats\": 3}");
+    PreferenceStore corrupt(file);   // set aside: the folder changed
+    EXPECT_EQ(g_filesChanged, 2);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool readOnly = ::access(dir.c_str(), W_OK) != 0;   // root writes anyway
+    corrupt.SetInt("Mute", 0);
+    EXPECT_EQ(corrupt.Save(), !readOnly);
+    EXPECT_EQ(g_filesChanged, readOnly ? 2 : 3);   // a failed save changed nothing
+    fs::permissions(dir, fs::perms::owner_all);
+    PreferenceStore::SetFilesChangedHook(nullptr);
+    PreferenceStore(file).Save();
+    EXPECT_EQ(g_filesChanged, readOnly ? 2 : 3);
+}
+
+}  // namespace
