@@ -38,6 +38,7 @@ const char* ScriptCommandsHelp() {
            "  wait SECONDS   let real time pass\n"
            "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
            "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
+           "  touch NAME     tap where the named scene object (a lever, an enemy, a sign) is drawn now (fails if missing or off screen)\n"
            "  quit           stop here\n";
 }
 
@@ -80,9 +81,9 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
             c.kind = CommandKind::Settle;
             c.x = words.size() == 2 ? Number(words[1], file, lineNo) : 30.0f;
             if (c.x <= 0) throw ScriptError(fmt::format("{}:{}: settle needs a positive time-out", file, lineNo));
-        } else if (verb == "press") {
-            if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected 'press NAME'", file, lineNo));
-            c.kind = CommandKind::Press;
+        } else if (verb == "press" || verb == "touch") {
+            if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected '{} NAME'", file, lineNo, verb));
+            c.kind = verb == "press" ? CommandKind::Press : CommandKind::Touch;
             // Names may hold spaces ("Back to main menu"): the rest of the line, spaces collapsed.
             for (std::size_t k = 1; k < words.size(); ++k) c.name += (k > 1 ? " " : "") + std::string(words[k]);
         } else if (verb == "quit") {

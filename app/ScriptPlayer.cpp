@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Touchscreen.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 
@@ -46,6 +48,35 @@ std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& n
         return std::nullopt;
     }
     return centre;
+}
+
+// Where the named scene object is drawn: the middle of its collider (what a tap's ray hits),
+// else its origin. A script names levers and enemies this way, so it holds whatever the camera does.
+std::optional<glm::vec2> TouchPoint(engine::Engine& engine, const std::string& name, std::string& why) {
+    engine::GameObject* target = nullptr;
+    for (engine::GameObject* object : engine.AllObjects())
+        if (object->name() == name && !object->IsBeingDestroyed() && object->activeInHierarchy()) {
+            target = object;
+            break;
+        }
+    if (!target) {
+        why = "there is no shown object of that name";
+        return std::nullopt;
+    }
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        why = "there is no main camera";
+        return std::nullopt;
+    }
+    glm::vec3 world = target->transform().position();
+    if (auto* collider = target->GetComponentInChildren<engine::Collider>())
+        world = collider->transform().TransformPoint(collider->center());
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    if (screen.z <= 0) {
+        why = "the object is behind the camera";
+        return std::nullopt;
+    }
+    return glm::vec2(screen);
 }
 
 }  // namespace
@@ -95,6 +126,16 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 auto at = PressPoint(engine, c.name, why);
                 if (!at) {
                     m_error = fmt::format("{}:{}: press {}: {}", m_fileName, c.line, c.name, why);
+                    return State::Failed;
+                }
+                m_gesture = TouchGesture::Tap(kGestureFinger, *at);
+                continue;
+            }
+            case CommandKind::Touch: {
+                std::string why;
+                auto at = TouchPoint(engine, c.name, why);
+                if (!at) {
+                    m_error = fmt::format("{}:{}: touch {}: {}", m_fileName, c.line, c.name, why);
                     return State::Failed;
                 }
                 m_gesture = TouchGesture::Tap(kGestureFinger, *at);

@@ -17,12 +17,14 @@ TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(cmds[5].kind, CommandKind::Quit);
 }
 
-TEST(ScriptTest, PressTakesTheRestOfTheLineAsTheWidgetsName) {
-    auto cmds = app::ParseScript("press   Back to  main menu\npress Menu", "s.txt");
-    ASSERT_EQ(cmds.size(), 2u);
+TEST(ScriptTest, PressAndTouchTakeTheRestOfTheLineAsTheName) {
+    auto cmds = app::ParseScript("press   Back to  main menu\npress Menu\ntouch  Gate   Lever", "s.txt");
+    ASSERT_EQ(cmds.size(), 3u);
     EXPECT_EQ(cmds[0].kind, CommandKind::Press);
     EXPECT_EQ(cmds[0].name, "Back to main menu");
     EXPECT_EQ(cmds[1].name, "Menu");
+    EXPECT_EQ(cmds[2].kind, CommandKind::Touch);
+    EXPECT_EQ(cmds[2].name, "Gate Lever");
 }
 
 TEST(ScriptTest, BadLinesNameFileAndLine) {
@@ -34,7 +36,8 @@ TEST(ScriptTest, BadLinesNameFileAndLine) {
                    Case{"wait -1", "s.txt:1: wait needs a time of 0 or more"},
                    Case{"settle 0", "s.txt:1: settle needs a positive time-out"},
                    Case{"swipe nan 1", "s.txt:1: 'nan' is not a number"},
-                   Case{"press", "s.txt:1: expected 'press NAME'"}}) {
+                   Case{"press", "s.txt:1: expected 'press NAME'"},
+                   Case{"touch", "s.txt:1: expected 'touch NAME'"}}) {
         try {
             app::ParseScript(c.text, "s.txt");
             ADD_FAILURE() << "accepted: " << c.text;
