@@ -48,7 +48,12 @@ void RegisterComponent(std::string name) {
     t.name = std::move(name);
     t.type = &typeid(T);
     t.add = [](GameObject& go) -> Component& { return go.AddComponent<T>(); };
-    t.read = [](Component& c, const Json& j, ReadContext& ctx) { ReadFields(static_cast<T&>(c), j, ctx); };
+    // A component whose fields constrain each other or a range (T::CheckFields(ctx), failing
+    // through ctx) is checked as soon as they are read, so a bad value names its place.
+    t.read = [](Component& c, const Json& j, ReadContext& ctx) {
+        ReadFields(static_cast<T&>(c), j, ctx);
+        if constexpr (requires(const T& v, ReadContext& r) { v.CheckFields(r); }) static_cast<const T&>(c).CheckFields(ctx);
+    };
     t.write = [](const Component& c, WriteContext& ctx) { return WriteFields(static_cast<const T&>(c), ctx); };
     if constexpr (requires(T& copy, const T& original) { copy.CopyRuntimeState(original); })
         t.copyState = [](const Component& original, Component& copy) {

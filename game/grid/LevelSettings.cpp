@@ -6,6 +6,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/grid/Tile.h"
 
+#include <fmt/format.h>
+#include <glm/gtx/norm.hpp>
+
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -34,4 +38,28 @@ void LevelSettings::SetColor() {
     for (Tile* tile : engine::FindObjectsOfType<Tile>()) Tint(*tile, m_tileColor);
     for (engine::Component* platform : platforms)
         for (Tile* tile : platform->gameObject().GetComponentsInChildren<Tile>(false)) Tint(*tile, m_movingPlatformColor);
+}
+
+void LevelSettings::CheckFields(engine::ReadContext& ctx) const {
+    auto checkColor = [&ctx](std::string_view name, glm::vec4 color) {
+        for (int i = 0; i < 4; ++i) {
+            if (color[i] >= 0.0f && color[i] <= 1.0f) continue;
+            engine::FieldScope scope(ctx, name);
+            ctx.Fail(fmt::format("colour channel {} is {}, outside 0 to 1", i, color[i]));
+        }
+    };
+    checkColor("m_tileColor", m_tileColor);
+    checkColor("m_movingPlatformColor", m_movingPlatformColor);
+    checkColor("m_skyTopColor", m_skyTopColor);
+    checkColor("m_skyBottomColor", m_skyBottomColor);
+    checkColor("m_fogColor", m_fogColor);
+    checkColor("m_lightColor", m_lightColor);
+    if (!(m_fogDensity >= 0.0f && m_fogDensity <= 1.0f)) {
+        engine::FieldScope scope(ctx, "m_fogDensity");
+        ctx.Fail(fmt::format("fog density {} is outside 0 to 1 (per metre)", m_fogDensity));
+    }
+    if (!(glm::length2(m_lightDirection) > 1e-6f)) {
+        engine::FieldScope scope(ctx, "m_lightDirection");
+        ctx.Fail("the light direction cannot be zero");
+    }
 }
