@@ -1,0 +1,81 @@
+// Every level of the four chapters played headless by its shipped scripts: the winning one
+// reaches the ending tile without a death, the losing one dies the way the level means the
+// player to (and the level is asked for again). A level added to the chapters adds a row.
+#include "played_level.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using engine::Json;
+
+enum class Death { None, Fall, Demon, Soul, Lava, Spikes };
+
+struct ChapterLevel {
+    const char* level;    // assets/levels/<level>.json, scripts <level>_win.txt and <level>_lose.txt
+    Json end;             // the ending tile, where the win leaves the hero
+    const char* face;     // the face of it he stands on
+    Json deathTile;       // where the lose script dies
+    Death death;          // and by what
+};
+
+const ChapterLevel kLevels[] = {
+    {"tower", {6, 0, 0}, "OnTile", {}, Death::None},
+    {"vales_gate", {6, 1, 3}, "EastOfTile", {5, 0, 0}, Death::Lava}
+};
+
+class ChapterLevelTest : public ::testing::TestWithParam<ChapterLevel> {};
+
+TEST_P(ChapterLevelTest, TheWinningScriptReachesTheEndWithoutADeath) {
+    const ChapterLevel& c = GetParam();
+    PlayedLevel p = PlayLevel(c.level, std::string(c.level) + "_win");
+    ExpectWon(p, c.end);
+    EXPECT_EQ(p.State()["hero"]["orientation"], c.face);
+}
+
+TEST_P(ChapterLevelTest, TheLosingScriptDiesTheWayTheLevelMeans) {
+    const ChapterLevel& c = GetParam();
+    if (c.death == Death::None) GTEST_SKIP() << "nothing to lose here";
+    PlayedLevel p = PlayLevel(c.level, std::string(c.level) + "_lose");
+    ExpectLost(p);
+    const Json& state = p.State();
+    EXPECT_EQ(state["hero"]["tile"], c.deathTile);
+    auto enemies = [&](const char* kind, bool following) {
+        int n = 0;
+        for (const Json& e : state["enemies"]) n += e["kind"] == kind && e["alive"] == true && e["following"] == following;
+        return n;
+    };
+    switch (c.death) {
+        case Death::Fall: {
+            const std::string tile = "Tile (" + std::to_string(c.deathTile[0].get<int>()) + ", " +
+                                     std::to_string(c.deathTile[1].get<int>()) + ", " +
+                                     std::to_string(c.deathTile[2].get<int>()) + ")";
+            bool hole = false;
+            for (const Json& f : state["objects"]["floors"]) hole |= f["name"] == tile && f["state"] == "Hole";
+            EXPECT_TRUE(hole) << "the floor under him gave way";
+            break;
+        }
+        case Death::Demon:
+            EXPECT_EQ(enemies("demon", true), 1) << "a demon caught him up";
+            break;
+        case Death::Soul:
+            EXPECT_GE(enemies("soul", false), 1) << "the soul whose square he stopped on is alive";
+            EXPECT_EQ(enemies("demon", true), 0);
+            break;
+        case Death::Lava:
+            EXPECT_FALSE(state["objects"]["lava"].empty());
+            EXPECT_EQ(enemies("demon", true), 0);
+            break;
+        case Death::Spikes:
+        case Death::None:
+            EXPECT_EQ(enemies("demon", true), 0);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, ChapterLevelTest, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.level); });
+
+}  // namespace
