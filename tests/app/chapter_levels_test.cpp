@@ -23,7 +23,14 @@ struct ChapterLevel {
 
 const ChapterLevel kLevels[] = {
     {"tower", {6, 0, 0}, "OnTile", {}, Death::None},
-    {"vales_gate", {6, 1, 3}, "EastOfTile", {5, 0, 0}, Death::Lava}
+    {"vales_gate", {6, 1, 3}, "EastOfTile", {5, 0, 0}, Death::Lava},
+    {"hanging_stair", {1, 3, 2}, "SouthOfTile", {1, 0, 0}, Death::Fall},
+    {"waking_demon", {0, 0, 2}, "SouthOfTile", {2, 0, 2}, Death::Demon},
+    {"soul_well", {0, 0, 6}, "OnTile", {0, 0, 3}, Death::Soul},
+    {"watchers_wall", {3, 2, 1}, "OnTile", {4, 2, 0}, Death::Soul},
+    {"demons_fall", {6, 0, 0}, "OnTile", {4, 0, 0}, Death::Demon},
+    {"long_hall", {0, 0, 9}, "OnTile", {0, 0, 6}, Death::Soul},
+    {"sunken_crown", {6, 1, 7}, "OnTile", {6, 1, 3}, Death::Soul}
 };
 
 class ChapterLevelTest : public ::testing::TestWithParam<ChapterLevel> {};
