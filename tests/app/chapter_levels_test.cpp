@@ -30,7 +30,14 @@ const ChapterLevel kLevels[] = {
     {"watchers_wall", {3, 2, 1}, "OnTile", {4, 2, 0}, Death::Soul},
     {"demons_fall", {6, 0, 0}, "OnTile", {4, 0, 0}, Death::Demon},
     {"long_hall", {0, 0, 9}, "OnTile", {0, 0, 6}, Death::Soul},
-    {"sunken_crown", {6, 1, 7}, "OnTile", {6, 1, 3}, Death::Soul}
+    {"sunken_crown", {6, 1, 7}, "OnTile", {6, 1, 3}, Death::Soul},
+    {"hand_lever", {5, 0, 0}, "OnTile", {2, 0, 1}, Death::Spikes},
+    {"one_charge", {6, 0, 1}, "OnTile", {4, 0, 2}, Death::Spikes},
+    {"ferry", {7, 0, 0}, "OnTile", {6, 0, 0}, Death::Lava},
+    {"lava_loop", {4, 0, 0}, "OnTile", {2, 0, 0}, Death::Lava},
+    {"spike_gate", {6, 0, 1}, "OnTile", {2, 0, 1}, Death::Spikes},
+    {"forge_run", {9, 0, 0}, "OnTile", {8, 0, 0}, Death::Lava},
+    {"heart_of_forge", {13, 0, 1}, "OnTile", {12, 0, 1}, Death::Lava}
 };
 
 class ChapterLevelTest : public ::testing::TestWithParam<ChapterLevel> {};
