@@ -37,7 +37,15 @@ const ChapterLevel kLevels[] = {
     {"lava_loop", {4, 0, 0}, "OnTile", {2, 0, 0}, Death::Lava},
     {"spike_gate", {6, 0, 1}, "OnTile", {2, 0, 1}, Death::Spikes},
     {"forge_run", {9, 0, 0}, "OnTile", {8, 0, 0}, Death::Lava},
-    {"heart_of_forge", {13, 0, 1}, "OnTile", {12, 0, 1}, Death::Lava}
+    {"heart_of_forge", {13, 0, 1}, "OnTile", {12, 0, 1}, Death::Lava},
+    {"ember_ascent", {3, 2, 1}, "OnTile", {4, 2, 0}, Death::Lava},
+    {"twin_watchers", {0, 0, 9}, "OnTile", {0, 0, 2}, Death::Soul},
+    {"soul_ferry", {7, 0, 0}, "OnTile", {6, 0, 0}, Death::Soul},
+    {"fiends_errand", {10, 0, 1}, "OnTile", {4, 0, 2}, Death::Spikes},
+    {"frozen_gates", {8, 0, 1}, "OnTile", {5, 0, 1}, Death::Soul},
+    {"demons_toll", {6, 0, 3}, "OnTile", {6, 0, 2}, Death::Soul},
+    {"quenvale_summit", {12, 1, 4}, "OnTile", {11, 0, 0}, Death::Lava},
+    {"epilogue", {2, 0, 2}, "OnTile", {}, Death::None}
 };
 
 class ChapterLevelTest : public ::testing::TestWithParam<ChapterLevel> {};
