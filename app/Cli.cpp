@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace app {
@@ -27,6 +28,7 @@ const char* UsageText() {
            "  quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]\n"
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n"
+           "  quenvale solve LEVEL [--max-positions N] [--forbid KIND]...\n"
            "  quenvale --help\n";
 }
 
@@ -42,6 +44,9 @@ const std::string& HelpText() {
         "  --size WxH            the window's size (default 1280x720; 720x1280 shows a phone held upright)\n"
         "  --verbose             the terminal shows every log line, not only warnings and errors\n"
         "  --trace               headless: print each log line, each event and the hero's end state as JSON\n"
+        "  --max-positions N     solve: explore at most N positions (default 2000000)\n"
+        "  --forbid KIND         solve: leave out a kind of move: tap-lever, tap-target, tap-sign,\n"
+        "                        climb, fiend (a lever out of reach of the hand), shoot\n"
         "FILE, SCRIPT and LEVEL name a file from the current folder, or else one inside the content\n"
         "folder (assets/levels/sandbox.json, scripts/sandbox_walk.txt); scenes must lie inside it.\n"
         "\n"
@@ -84,6 +89,29 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
         if (verb == "run") {
             o.mode = Mode::Headless;
             i = 1;
+        } else if (verb == "solve") {
+            if (args.size() < 2 || args[1].rfind("--", 0) == 0) throw UsageError("solve needs a level");
+            o.mode = Mode::Solve;
+            o.target = args[1];
+            for (i = 2; i < args.size(); ++i) {
+                const std::string& a = args[i];
+                if (a == "--max-positions") {
+                    const std::string n = value(a);
+                    char* end = nullptr;
+                    const long long count = std::strtoll(n.c_str(), &end, 10);
+                    if (n.empty() || *end != '\0' || count < 1) throw UsageError("--max-positions takes a positive number: '" + n + "'");
+                    o.maxPositions = count;
+                } else if (a == "--forbid") {
+                    static const char* kinds[] = {"tap-lever", "tap-target", "tap-sign", "climb", "fiend", "shoot"};
+                    const std::string kind = value(a);
+                    if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; }))
+                        throw UsageError("--forbid takes tap-lever, tap-target, tap-sign, climb, fiend or shoot: '" + kind + "'");
+                    o.forbid.push_back(kind);
+                } else {
+                    throw UsageError("unknown argument to solve '" + a + "'");
+                }
+            }
+            return o;
         } else if (verb == "export-sounds" || verb == "validate") {
             if (args.size() != 2) throw UsageError(verb + " needs exactly one argument");
             o.mode = verb == "validate" ? Mode::Validate : Mode::ExportSounds;

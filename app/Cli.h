@@ -5,6 +5,7 @@
 //   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
+//   quenvale solve LEVEL [--max-positions N] [--forbid KIND]...
 #include <glm/vec2.hpp>
 
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, ExportSounds, Validate, Help };
+enum class Mode { Window, Headless, ExportSounds, Validate, Solve, Help };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -27,6 +28,8 @@ struct Options {
     bool fullscreen = false;
     glm::ivec2 windowSize{1280, 720};   // --size
     bool verbose = false;     // the window's terminal shows the log's info lines too
+    long long maxPositions = 2'000'000;   // solve: positions explored at most
+    std::vector<std::string> forbid;      // solve: kinds of move left out
 };
 
 class UsageError : public std::runtime_error {

@@ -4,6 +4,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
@@ -113,9 +114,13 @@ bool GameSession::IsSettled() const {
     engine::GameObject* hero = engine::FindWithTag("Player");
     if (!hero) return true;
     auto* input = hero->GetComponent<InputManager>();
-    auto* turns = hero->GetComponent<TurnController>();
-    if (turns && turns->HasOpenTurns()) return false;
-    return !input || (input->IsReadyForInput() && !input->HasBufferedInputs() && input->InputBlockingCount() == 0);
+    if (hero->GetComponent<TurnController>() && Board::Current().HasOpenTurns()) return false;
+    if (!input) return true;
+    if (input->HasBufferedInputs()) return false;
+    // A dead hero waits for nothing more: the loader reloads the level (a scene change,
+    // above) or, with none, play is over.
+    const InputGate& gate = Board::Current().Gate();
+    return gate.IsOpen() || gate.HeldOnlyBy(InputHold::Death);
 }
 
 }  // namespace app

@@ -57,7 +57,7 @@ void KeyboardSwipes::Update(bool fingerDown) {
     engine::GameObject* hero = engine::FindWithTag("Player");
     auto* input = hero ? hero->GetComponent<InputManager>() : nullptr;
     if (!input) return;
-    if (!pressed && (!input->IsReadyForInput() || input->HasBufferedInputs() || input->InputBlockingCount() != 0)) return;
+    if (!pressed && (!input->IsReadyForInput() || input->HasBufferedInputs())) return;
     input->RequestStep(StepDirection(*key));
 }
 

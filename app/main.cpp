@@ -1,6 +1,7 @@
 // The quenvale executable: the game in a window, the headless runner and the tools.
 #include "app/Cli.h"
 #include "app/HeadlessRunner.h"
+#include "app/Solver.h"
 #include "app/Tools.h"
 #include "app/WindowedGame.h"
 #include "platform/sdl/Window.h"
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
             return app::RunHeadless(options, std::cout, std::cerr);
         case app::Mode::ExportSounds:
             return app::ExportSounds(options.target, std::cout, std::cerr);
+        case app::Mode::Solve: {
+            app::SolveOptions solve{.level = options.target, .maxPositions = options.maxPositions};
+            for (const std::string& kind : options.forbid)
+                if (auto f = app::ParseForbid(kind)) solve.forbidden |= static_cast<std::uint32_t>(*f);
+            return app::RunSolve(solve, std::cout, std::cerr);
+        }
         case app::Mode::Validate:
             return app::ValidateLevel(options.target, std::cout, std::cerr);
         case app::Mode::Window:

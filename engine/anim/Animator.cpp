@@ -367,3 +367,36 @@ bool Animator::TickLayer(int li, float dt) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::vector<int> Animator::CurrentStates() const {
+    std::vector<int> states;
+    if (!EnsureController()) return states;
+    for (std::size_t li = 0; li < m_compiled->layers.size(); ++li)
+        states.push_back(m_layersFor == m_compiled.get() ? m_layers[li].current : m_compiled->layers[li].defaultState);
+    return states;
+}
+
+void Animator::StandInStates(const std::vector<int>& states) {
+    if (!EnsureController()) return;
+    if (m_layersFor != m_compiled.get()) ResetLayers();
+    for (std::size_t i = 0; i < m_params.size() && i < m_compiled->parameters.size(); ++i)
+        if (m_compiled->parameters[i].type == Type::Trigger) m_params[i].b = false;
+    for (std::size_t li = 0; li < m_layers.size() && li < states.size(); ++li) {
+        const auto& layer = m_compiled->layers[li];
+        if (states[li] < 0 || states[li] >= static_cast<int>(layer.states.size())) continue;
+        Layer& l = m_layers[li];
+        l.pending = nullptr;
+        l.pendingElapsed = 0;
+        l.current = states[li];
+        l.time = 0;
+        l.entered = true;
+        l.justEntered = true;
+        l.nextPlayback.Clear();
+        BindClip(l.playback, static_cast<int>(li), l.current);
+        l.playback.Sample(ClipTime(layer.states[static_cast<std::size_t>(l.current)].def, 0.0f));
+    }
+}
+
+}  // namespace engine

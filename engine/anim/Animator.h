@@ -94,6 +94,13 @@ public:
     // The destination of the transition under way; empty when there is none.
     AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const;
     bool IsInTransition(int layerIndex) const;
+    // The state each layer stands in, by its index in the controller (the default one before
+    // the first update).
+    std::vector<int> CurrentStates() const;
+    // Stands each layer in the given state at its start, posed there, with no transition under
+    // way and no trigger left set; no behaviour hears of it (a position put back, not played).
+    // An index out of range leaves its layer as it is.
+    void StandInStates(const std::vector<int>& states);
 
     // Attaches an instance to a state; it stays attached across re-enabling. False (and one
     // error line) when the layer has no such state.

@@ -9,13 +9,23 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 
 namespace engine {
 namespace {
 
-thread_local Engine* t_current = nullptr;
+// The engines current on this thread, innermost last: the first engine made on the thread
+// at the bottom, then one entry per step, load or scope under way.
+thread_local std::vector<Engine*> t_current;
+
+[[noreturn]] void Fatal(const char* what) {
+    std::fprintf(stderr, "engine: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
 
 struct FirstSceneHooks {
     std::mutex mutex;
@@ -65,14 +75,30 @@ Engine::Engine(EngineConfig config)
       m_persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)),
       m_routines(std::make_unique<RoutineScheduler>()),
       m_realtimeOrigin(WallSeconds()),
-      m_previous(t_current) {
-    t_current = this;
+      m_thread(std::this_thread::get_id()) {
+    // A lone engine is current on its thread from the start; one made while another is current
+    // becomes current only while it steps, loads or is given a scope.
+    if (t_current.empty()) t_current.push_back(this);
+    Scope scope(*this);
     BuildDefaultLoop();
+}
+
+Engine::Scope::Scope(Engine& engine) : m_engine(&engine) {
+    if (engine.m_thread != std::this_thread::get_id()) Fatal("an engine runs only on the thread that made it");
+    t_current.push_back(&engine);
+    ++engine.m_scopes;
+}
+
+Engine::Scope::~Scope() {
+    if (t_current.empty() || t_current.back() != m_engine) Fatal("engine scopes ended out of order");
+    t_current.pop_back();
+    --m_engine->m_scopes;
 }
 
 void Engine::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    Scope scope(*this);
     DestroySceneObjects(*m_active);
     DestroySceneObjects(*m_persistent);
     m_routines->StopEverything();
@@ -83,21 +109,39 @@ void Engine::Shutdown() {
 }
 
 Engine::~Engine() {
-    Shutdown();
-    m_active.reset();
-    m_persistent.reset();
-    while (!m_services.empty()) m_services.pop_back();
-    m_serviceSlots.clear();
-    m_routines.reset();
-    t_current = m_previous;
+    // Freed under its own running frame, load or scope, or from another thread, what follows
+    // would run on freed memory: stop with the reason instead.
+    if (m_thread != std::this_thread::get_id()) Fatal("an engine is destroyed on a thread other than its own");
+    if (m_scopes != 0) Fatal("an engine is destroyed while it runs (inside its own step, load or scope)");
+    {
+        Scope scope(*this);
+        Shutdown();
+        m_active.reset();
+        m_persistent.reset();
+        while (!m_services.empty()) m_services.pop_back();
+        m_serviceSlots.clear();
+        m_routines.reset();
+    }
+    // What remains on this thread (engines made before or after it) stays as it was.
+    std::erase(t_current, this);
 }
 
 Engine& Engine::Current() {
-    if (!t_current) throw std::logic_error("no engine is running");
-    return *t_current;
+    if (t_current.empty()) throw std::logic_error("no engine is running");
+    return *t_current.back();
 }
 
-Engine* Engine::TryCurrent() { return t_current; }
+Engine* Engine::TryCurrent() { return t_current.empty() ? nullptr : t_current.back(); }
+
+std::size_t Engine::CurrentDepth() { return t_current.size(); }
+Engine* Engine::CurrentAt(std::size_t innermostFirst) { return t_current[t_current.size() - 1 - innermostFirst]; }
+
+Engine* Engine::enclosing() const {
+    auto top = std::find(t_current.rbegin(), t_current.rend(), this);
+    if (top == t_current.rend()) return nullptr;
+    auto below = std::find_if(top, t_current.rend(), [this](Engine* e) { return e != this; });
+    return below == t_current.rend() ? nullptr : *below;
+}
 
 GameObject& NewObject(std::string name, Transform* parent) {
     return Engine::Current().CreateObject(std::move(name), parent);
@@ -182,6 +226,7 @@ void Engine::SetPlayerLoop(PlayerLoopSystem loop) {
 }
 
 void Engine::Step() {
+    Scope scope(*this);
     m_insideFrame = true;
     try {
         RunSystem(m_loop);
@@ -198,15 +243,18 @@ void Engine::Step() {
 }
 
 void Engine::StepFrames(int frames) {
+    Scope scope(*this);
     for (int i = 0; i < frames; ++i) Step();
 }
 
 void Engine::StepSeconds(float realSeconds) {
+    Scope scope(*this);
     double end = m_time.realtimeSinceStartup + realSeconds - 1e-9;
     while (m_time.realtimeSinceStartup < end) Step();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    Scope scope(*this);
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
         Step();
@@ -329,6 +377,14 @@ void Engine::Destroy(Object* target, float delay) {
     m_pendingDestroys.push_back(PendingDestroy{target->Id(), m_time.time + std::max(0.0f, delay)});
 }
 
+void Engine::DestroyImmediate(Object* target) {
+    if (!target) return;
+    if (auto* go = dynamic_cast<GameObject*>(target))
+        DestroyNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(target); c && !dynamic_cast<Transform*>(c))
+        DestroyNow(*c);
+}
+
 void Engine::ProcessDestroys() {
     for (int round = 0; round < 64; ++round) {
         std::vector<PendingDestroy> due;
@@ -429,6 +485,7 @@ Error NotInBuildList(int buildIndex) {
 }  // namespace
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
+    Scope scope(*this);
     if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size())) {
         auto op = std::make_shared<AsyncOperation>();
         op->m_result = NotInBuildList(buildIndex);
@@ -464,6 +521,7 @@ Result<SceneLoadState> Engine::LoadScene(int buildIndex) {
 }
 
 Result<SceneLoadState> Engine::LoadScene(const SceneEntry& entry, int buildIndex) {
+    Scope scope(*this);
     if (m_insideFrame && !m_processingLoads) {
         // Freeing the scene under a running Update would pull objects from under the loop.
         QueueLoad(entry, buildIndex);

@@ -1,10 +1,11 @@
 #pragma once
 // The engine: time, the frame loop, scenes, routines and the services that subsystems add
 // (physics, input, animation, audio, the game's event bus...). It owns everything that changes
-// while a game runs, so engines can live side by side, one per thread: an engine is current on
-// the thread that made it for its lifetime (the one made last, when several are nested), and
-// the static conveniences game code calls (Time, MainThreadQueue, Log sinks, the event bus,
-// the loaders' Instance()) reach the engine current on the calling thread. A headless engine
+// while a game runs, so engines can live side by side, each on the thread that made it. An
+// engine is current while it steps, loads or tears down (and while a Scope of it lasts); the
+// first engine made on a thread is also current there whenever no other is running. The static
+// conveniences game code calls (Time, MainThreadQueue, Log sinks, the event bus, the loaders'
+// Instance()) reach the engine current on the calling thread. A headless engine
 // is stepped with a fixed frame length so tests and tools are deterministic.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <random>
 #include <utility>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -76,9 +78,36 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine current on the calling thread.
+    // The engine current on the calling thread (Current throws std::logic_error when none is).
     static Engine& Current();
     static Engine* TryCurrent();
+    // The current engine, then each engine that was current before it on this thread, each
+    // once, innermost first: f(engine) until it returns true. Allocates nothing.
+    template <class F>
+    static void ForEachCurrent(F&& f) {
+        for (std::size_t i = 0, n = CurrentDepth(); i < n; ++i) {
+            Engine* e = CurrentAt(i);
+            bool seen = false;
+            for (std::size_t j = 0; j < i && !seen; ++j) seen = CurrentAt(j) == e;
+            if (!seen && f(*e)) return;
+        }
+    }
+
+    // Makes an engine current on the calling thread, which must be the one that made it, until
+    // the scope ends: a driver working with it between its frames (a tool, a test, a second
+    // engine kept beside the game). Scopes end in the reverse order of their making; anything
+    // else, or destroying an engine inside one of its own scopes, stops the process with the
+    // reason rather than run on freed memory.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* m_engine;
+    };
 
     // Ends the game as the destructor does (every object destroyed with its callbacks,
     // routines stopped, queued work run) but keeps the engine current with its services, so
@@ -131,6 +160,9 @@ public:
     // --- objects
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     void Destroy(Object* target, float delay = 0.0f);
+    // Destroys at once, with its callbacks, between frames (a position put back removes what
+    // is gone in it before anything looks).
+    void DestroyImmediate(Object* target);
     void DontDestroyOnLoad(GameObject& object);
     // Brings a subtree made in a live scene but held back (a copy being filled in) to life.
     void Awaken(GameObject& root);
@@ -173,10 +205,13 @@ public:
     // The one random source of the game code: default-seeded, so a headless run is the same
     // every time, and one per engine, so engines do not draw from each other's sequence.
     std::mt19937& random() { return m_random; }
-    // The engine enclosing this one on its thread, if any.
-    Engine* enclosing() const { return m_previous; }
+    // The engine that was current when this one last became current on its thread, if any
+    // (its log sinks also hear this one's lines).
+    Engine* enclosing() const;
 
 private:
+    static std::size_t CurrentDepth();
+    static Engine* CurrentAt(std::size_t innermostFirst);
     void BuildDefaultLoop();
     void RunSystem(const PlayerLoopSystem& system);
     void UpdateTime();
@@ -238,7 +273,8 @@ private:
     bool m_insideFrame = false;
     bool m_processingLoads = false;
     double m_realtimeOrigin = 0;
-    Engine* m_previous = nullptr;
+    std::thread::id m_thread;   // the one it was made on, and runs on
+    int m_scopes = 0;           // its steps, loads and scopes under way
 };
 
 // Conveniences on the current engine, named as a component-based game expects them.

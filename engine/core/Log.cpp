@@ -59,7 +59,10 @@ void Log::Write(LogType type, std::string_view text) {
         s.sinks.AppendTo(sinks);
         console = s.console && static_cast<int>(type) >= static_cast<int>(s.consoleMinimum);
     }
-    for (Engine* e = Engine::TryCurrent(); e; e = e->enclosing()) e->logSinks().AppendTo(sinks);
+    Engine::ForEachCurrent([&](Engine& e) {
+        e.logSinks().AppendTo(sinks);
+        return false;
+    });
     if (console) {
         std::FILE* out = type == LogType::Info ? stdout : stderr;
         if (type == LogType::Info)
@@ -102,9 +105,9 @@ int Log::AddSink(Sink sink) {
 }
 
 void Log::RemoveSink(int id) {
-    for (Engine* e = Engine::TryCurrent(); e; e = e->enclosing())
-        if (e->logSinks().Remove(id)) return;
-    State().sinks.Remove(id);
+    bool removed = false;
+    Engine::ForEachCurrent([&](Engine& e) { return removed = e.logSinks().Remove(id); });
+    if (!removed) State().sinks.Remove(id);
 }
 
 void Log::SetConsoleEnabled(bool enabled) {

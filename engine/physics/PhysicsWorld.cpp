@@ -301,14 +301,7 @@ void PhysicsWorld::Deliver(const TriggerEvent& e) {
     if (m_listener) m_listener(e);
 }
 
-void PhysicsWorld::StepTriggers() {
-    if (m_steppingTriggers) return;   // a listener stepping again would report pairings twice
-    m_steppingTriggers = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{m_steppingTriggers};
-
+std::vector<PhysicsWorld::Pair> PhysicsWorld::CurrentPairs() {
     std::vector<Pair> now;
     for (std::uint32_t t : m_triggers) {
         const Record& trigger = m_records[t];
@@ -325,6 +318,23 @@ void PhysicsWorld::StepTriggers() {
         m_grid.ForEachInRange(m_grid.QueryCells(ShapeBounds(trigger.desc.shape)), consider);
     }
     std::sort(now.begin(), now.end());
+    return now;
+}
+
+void PhysicsWorld::SyncTriggersQuietly() {
+    const std::vector<Pair> now = CurrentPairs();
+    m_pairs = std::set<Pair>(now.begin(), now.end());
+}
+
+void PhysicsWorld::StepTriggers() {
+    if (m_steppingTriggers) return;   // a listener stepping again would report pairings twice
+    m_steppingTriggers = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{m_steppingTriggers};
+
+    const std::vector<Pair> now = CurrentPairs();
 
     std::vector<Pair> ended, begun;
     std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(ended));

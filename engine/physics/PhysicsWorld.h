@@ -111,6 +111,9 @@ public:
     // listener may change the world; an event whose pairing that change already settled is
     // dropped.
     void StepTriggers();
+    // Takes the pairings as they are now for the ones reported, without reporting anything:
+    // bodies put in place (a position restored) are where they already were, not arriving.
+    void SyncTriggersQuietly();
     void SetTriggerListener(TriggerListener listener) { m_listener = std::move(listener); }
     std::size_t pairCount() const { return m_pairs.size(); }
 
@@ -144,6 +147,7 @@ private:
     void Walk(const Ray& ray, Visit&& visit);
     std::optional<Hit> Test(std::uint32_t index, const Ray& ray) const;
     void Deliver(const TriggerEvent& e);
+    std::vector<Pair> CurrentPairs();   // sorted
 
     CellGrid m_grid;
     std::vector<Record> m_records;

@@ -54,3 +54,8 @@ void PlayerCameraManager::Apply(const PlayerCameraTargetLocation& placement) {
     m_virtualCamera->SetLookAt(&body->transform());
     m_virtualCamera->SetFollowOffset(placement.FollowOffset());
 }
+
+void PlayerCameraManager::FinishRestore() {
+    if (m_restoredIndex != m_CameraCurrentTargetLocationIndex) ChangeCameraTargetLocation(m_restoredIndex);
+    if (m_virtualCamera) m_virtualCamera->SnapToTarget();
+}

@@ -3,6 +3,7 @@
 // placement in force. Change triggers switch placements as the hero walks between areas.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/board/Position.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,7 @@ class FollowCamera;
 }
 class PlayerCameraTargetLocation;
 
-class PlayerCameraManager : public engine::Component {
+class PlayerCameraManager : public engine::Component, public IPositionPart {
 public:
     // Called once by the player spawn with the follow camera it found or created.
     void SetVirtualCamera(engine::FollowCamera* Camera);
@@ -20,6 +21,15 @@ public:
 
     std::int32_t CurrentTargetLocationIndex() const { return m_CameraCurrentTargetLocationIndex; }
     engine::FollowCamera* VirtualCamera() const { return m_virtualCamera.get(); }
+
+    // The placement in force; the camera is at rest behind the hero after a restore.
+    void CapturePart(PositionWriter& out) const override { out.Int(m_CameraCurrentTargetLocationIndex); }
+    bool RestorePart(PositionReader& in) override {
+        m_restoredIndex = in.Int();
+        return true;
+    }
+    void FinishRestore() override;
+    int FinishOrder() const override { return 1; }
 
     template <class F>
     void Fields(F&) {}
@@ -36,4 +46,5 @@ private:
     std::vector<engine::Ref<PlayerCameraTargetLocation>> m_TargetLocations;
     engine::Ref<engine::FollowCamera> m_virtualCamera;
     engine::Ref<engine::GameObject> m_player;
+    std::int32_t m_restoredIndex = 0;
 };

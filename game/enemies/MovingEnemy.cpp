@@ -246,3 +246,29 @@ engine::Routine MovingEnemy::MoveMeshIntoPlace(glm::vec3 startPosition) {
     armature.SetLocalPosition(glm::vec3(0.0f));
     m_slide = {};
 }
+
+// ------------------------------------------------------------------ positions
+
+const char* MovingEnemy::BusyReason() const { return m_isDead ? "a killed demon is still there" : nullptr; }
+
+void MovingEnemy::CapturePart(PositionWriter& out) const {
+    out.Bool(m_isFollowingPlayer);
+    out.Int(static_cast<std::int32_t>(m_moveQueue.size()));
+    for (InputDirections d : m_moveQueue) out.Int(static_cast<std::int32_t>(d));
+}
+
+bool MovingEnemy::RestorePart(PositionReader& in) {
+    if (m_isDead) return false;
+    m_isFollowingPlayer = in.Bool();
+    m_moveQueue.clear();
+    for (std::int32_t n = in.Int(); n > 0 && !in.failed(); --n) m_moveQueue.push_back(static_cast<InputDirections>(in.Int()));
+    if (m_animator) {
+        m_animator->SetBool(IsChasing, m_isFollowingPlayer);
+        m_animator->SetBool(IsClimbing, false);
+    }
+    if (m_slide) StopCoroutine(m_slide);
+    m_slide = {};
+    if (m_armature) m_armature->transform().SetLocalPosition(glm::vec3(0.0f));
+    if (m_isFollowingPlayer) m_player = engine::FindWithTag("Player");
+    return true;
+}

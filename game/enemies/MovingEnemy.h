@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/Position.h"
 #include "game/enemies/IEnemy.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/IMovable.h"
@@ -26,7 +27,7 @@ struct RaycastHit;
 }  // namespace engine
 class GridEntity;
 
-class MovingEnemy : public engine::Component, public Enemy::IEnemy, public IMovable {
+class MovingEnemy : public engine::Component, public Enemy::IEnemy, public IMovable, public IPositionPart {
 public:
     static const std::int32_t Death;
     static const std::int32_t Attack;
@@ -64,6 +65,12 @@ public:
     const std::deque<InputDirections>& MoveQueue() const { return m_moveQueue; }
     GridEntity* Grid() const { return m_gridEntity.get(); }
     engine::GameObject* Armature() const { return m_armature.get(); }
+
+    // Whether it follows the hero and the trail it has queued; a killed demon is busy until its
+    // object is gone.
+    const char* BusyReason() const override;
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F& f) {

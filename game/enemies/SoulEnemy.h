@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/Position.h"
 #include "game/enemies/IEnemy.h"
 #include "game/events/GameEvents.h"
 
@@ -19,7 +20,7 @@ class Animator;
 }
 class GridEntity;
 
-class SoulEnemy : public engine::Component, public Enemy::IEnemy {
+class SoulEnemy : public engine::Component, public Enemy::IEnemy, public IPositionPart {
 public:
     static const std::int32_t Death;
     static const std::int32_t Attack;
@@ -42,6 +43,11 @@ public:
     // The centre of the watched spot.
     glm::vec3 WatchedSpot() const;
     static constexpr float kSpotRadius = 0.25f;
+
+    // A living soul has nothing more to keep; a killed one is busy until its object is gone.
+    const char* BusyReason() const override { return m_isDead ? "a killed soul is still there" : nullptr; }
+    void CapturePart(PositionWriter&) const override {}
+    bool RestorePart(PositionReader&) override { return !m_isDead; }
 
     template <class F>
     void Fields(F& f) {

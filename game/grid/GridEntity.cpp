@@ -132,3 +132,40 @@ void GridEntity::StandOnTileBelow() {
 void GridEntity::OnDisable() { LeaveCurrentTile(); }
 
 void GridEntity::OnDestroy() { LeaveCurrentTile(); }
+
+// ------------------------------------------------------------------ positions
+
+void GridEntity::CapturePart(PositionWriter& out) const {
+    out.Bool(static_cast<bool>(myCurrentTileInfo));
+    out.Cell(myCurrentTileInfo ? myCurrentTileInfo->transform().position() : glm::vec3(0.0f));
+    out.Int(static_cast<std::int32_t>(myOrientation));
+    const float yaw = transform().eulerAngles().y;
+    out.Int(static_cast<std::int32_t>(((std::lround(yaw / 90.0f) % 4) + 4) % 4));
+}
+
+bool GridEntity::RestorePart(PositionReader& in) {
+    m_restored.onTile = in.Bool();
+    m_restored.cell = in.Cell();
+    m_restored.face = static_cast<EntityOrientation>(in.Int());
+    m_restored.quarters = in.Int();
+    return true;
+}
+
+void GridEntity::FinishRestore() {
+    LeaveCurrentTile();
+    myCurrentTile = nullptr;
+    myCurrentTileInfo = nullptr;
+    myOrientation = m_restored.face;
+    transform().SetRotation(glm::angleAxis(glm::radians(90.0f * static_cast<float>(m_restored.quarters)), glm::vec3(0, 1, 0)));
+    if (!m_restored.onTile) return;
+    for (engine::Collider* c : engine::Physics::OverlapSphere(m_restored.cell, 0.1f * tileSize, tileLayerMask)) {
+        Tile* tile = c->GetComponent<Tile>();
+        if (!tile || c->gameObject().IsBeingDestroyed() || glm::distance(tile->transform().position(), m_restored.cell) > 0.01f)
+            continue;
+        ArriveAt(*tile);
+        UpdatePlayerPosition();
+        return;
+    }
+    engine::Log::Error("{} found no tile at ({}, {}, {}) to stand on", name(), m_restored.cell.x, m_restored.cell.y,
+                       m_restored.cell.z);
+}

@@ -7,6 +7,7 @@
 // is placed and turned at once; its IMovable animates.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/board/Position.h"
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridGeometry.h"
 #include "game/grid/IMovable.h"
@@ -16,7 +17,7 @@
 
 class Tile;
 
-class GridEntity : public engine::Component {
+class GridEntity : public engine::Component, public IPositionPart {
 public:
     static constexpr float tileSize = GridGeometry::tileSize;
     static constexpr int tileLayerMask = GridGeometry::tileLayerMask;
@@ -42,6 +43,12 @@ public:
         f("myOrientation", myOrientation);
     }
 
+    // Its tile's cell, its face and its heading in quarter turns; it finds the tile again once
+    // every platform stands where it stood.
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
+    void FinishRestore() override;
+
 protected:
     void Awake() override;
     void OnDisable() override;
@@ -61,4 +68,10 @@ private:
     engine::Ref<engine::GameObject> myCurrentTile;
     engine::Ref<Tile> myCurrentTileInfo;
     EntityOrientation myOrientation = EntityOrientation::OnTile;
+    struct Restored {
+        bool onTile = false;
+        glm::vec3 cell{0.0f};
+        EntityOrientation face = EntityOrientation::OnTile;
+        std::int32_t quarters = 0;
+    } m_restored;
 };

@@ -54,3 +54,10 @@ void Tile::CheckForPlayer() {
     EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(this));
     m_hasSentEndOfLevelEvent = true;
 }
+
+const char* Tile::BusyReason() const {
+    if (m_hasSentEndOfLevelEvent) return nullptr;
+    bool playerOnTile = std::any_of(m_objectsOnTile.begin(), m_objectsOnTile.end(),
+                                    [](const auto& o) { return o && o->CompareTag("Player"); });
+    return playerOnTile ? "the level is ending" : nullptr;
+}

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/board/Position.h"
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridGeometry.h"
 #include "game/grid/InputDirections.h"
@@ -19,7 +20,7 @@ namespace Quenvale::Events {
 class PlayerMovedEvent;
 }
 
-class Tile : public engine::Component {
+class Tile : public engine::Component, public IPositionPart {
 public:
     static constexpr float tileSize = GridGeometry::tileSize;
     static constexpr int tileLayerMask = GridGeometry::tileLayerMask;
@@ -27,6 +28,8 @@ public:
     bool IsStartingTile() const { return m_isStartingTile; }
     bool IsEndingTile() const { return m_isEndingTile; }
     bool IsCrackedTile() const { return m_IsCrackedTile; }
+    // An ending tile that has announced the end of the level.
+    bool HasEndedLevel() const { return m_hasSentEndOfLevelEvent; }
 
     // The face for the orientation is enabled and lists the direction; false for an
     // orientation out of range.
@@ -39,6 +42,16 @@ public:
 
     void OnPlayerMoved(Quenvale::Events::PlayerMovedEvent anEvent);
     void CheckForPlayer();
+
+    // Only an ending tile keeps anything: whether it has ended the level. It is busy while the
+    // hero stands on it and it has yet to say so.
+    bool TakesPart() const override { return m_isEndingTile; }
+    const char* BusyReason() const override;
+    void CapturePart(PositionWriter& out) const override { out.Bool(m_hasSentEndOfLevelEvent); }
+    bool RestorePart(PositionReader& in) override {
+        m_hasSentEndOfLevelEvent = in.Bool();
+        return true;
+    }
 
     // Every mesh renderer on the tile's object and below it, inactive ones included, as
     // collected when the tile was created. (This engine's renderers hold their own mesh, so

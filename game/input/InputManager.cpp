@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "game/board/Board.h"
 #include "game/bow/BowTarget.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -64,24 +65,35 @@ void InputManager::RequestStep(glm::vec2 screenDirection) {
     TakeInput(step);
 }
 
-void InputManager::TakeInput(const InputEvent& aInputEvent) {
-    if (m_InputBlockingCount != 0) return;
-    if (!bufferedInputEvents.empty()) return;
-    if (ActsOnInput()) DetectSwipe(aInputEvent);
-    else bufferedInputEvents.push_back(aInputEvent);
+bool InputManager::IsReadyForInput() const { return Board::Current().Gate().IsOpen(); }
+
+bool InputManager::HasBufferedInputs() const {
+    return !bufferedInputEvents.empty() && m_seenDropCount == Board::Current().Gate().DropCount();
 }
 
-void InputManager::AddInputBlocker() {
-    ++m_InputBlockingCount;
+void InputManager::DropBufferIfBlocked() {
+    const std::uint64_t drops = Board::Current().Gate().DropCount();
+    if (drops == m_seenDropCount) return;
+    m_seenDropCount = drops;
     bufferedInputEvents.clear();
 }
 
+void InputManager::TakeInput(const InputEvent& aInputEvent) {
+    const InputGate& gate = Board::Current().Gate();
+    DropBufferIfBlocked();
+    if (gate.Drops()) return;
+    if (!bufferedInputEvents.empty()) return;
+    if (gate.IsOpen()) DetectSwipe(aInputEvent);
+    else bufferedInputEvents.push_back(aInputEvent);
+}
+
 void InputManager::FixedUpdate() {
+    DropBufferIfBlocked();
     if (bufferedInputEvents.empty()) {
         engine::Time::SetTimeScale(1.0f);
         return;
     }
-    if (!ActsOnInput()) {
+    if (!Board::Current().Gate().IsOpen()) {
         // The fixed step is scaled time: divided by the scale it is the real time of one step,
         // so the scale rises by the rate per real second.
         float scale = engine::Time::timeScale();
@@ -90,7 +102,8 @@ void InputManager::FixedUpdate() {
         return;
     }
     DetectSwipe(bufferedInputEvents.front());
-    // Interpreting it may have started a shot, whose block already emptied the buffer.
+    // Interpreting it may have started a shot, whose hold empties the buffer.
+    DropBufferIfBlocked();
     if (!bufferedInputEvents.empty()) bufferedInputEvents.erase(bufferedInputEvents.begin());
 }
 
@@ -129,8 +142,15 @@ void InputManager::OnTap(glm::vec2 aInitialPosition) {
 }
 
 void InputManager::OnFinishedMove() {
-    m_StepPlaying = false;
-    if (bufferedInputEvents.empty()) engine::Time::SetTimeScale(1.0f);
+    InputGate& gate = Board::Current().Gate();
+    gate.Release(InputHold::Step, this);
+    if (!HasBufferedInputs()) engine::Time::SetTimeScale(1.0f);
+    // A step that ends after the hero's death is no move: nothing answers it, and its turn
+    // is over.
+    if (gate.IsHeld(InputHold::Death)) {
+        gate.Release(InputHold::Turn, this);
+        return;
+    }
     EventDispatcher::Dispatch(BeginTurnEvent(this));
     EventDispatcher::Dispatch(PlayerMovedEvent(this, m_LatestInputDirection));
     EventDispatcher::Dispatch(EndTurnEvent(this));

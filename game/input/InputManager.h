@@ -2,8 +2,10 @@
 // Turns the player's touches into hero actions. A touch is recorded from press to release; a
 // short one is a tap cast into the scene, a longer one a swipe mapped by the hero's face to a
 // grid direction and handed to his grid entity (a direction key's step goes the same way). While the hero is busy one touch waits in a
-// buffer (and time runs up to twice as fast so it comes sooner); while input is blocked
-// touches are dropped. At the end of each hero move it announces the turn.
+// buffer (and time runs up to twice as fast so it comes sooner) while the board's gate has a
+// waiting hold (a turn, the hero's step); while it has a dropping one (menu, dialogue, shot,
+// death) touches are dropped and the buffer emptied. It only reads the gate. At the end of
+// each hero move it announces the turn.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Layers.h"
@@ -41,21 +43,16 @@ public:
     // by the face he is on and the camera at that moment.
     void RequestStep(glm::vec2 screenDirection);
 
-    void ToggleInput(bool Enabled) { m_ReadyForInput = Enabled; }
-    void AddInputBlocker();
-    void RemoveInputBlocker() { --m_InputBlockingCount; }
-    bool HasBufferedInputs() const { return !bufferedInputEvents.empty(); }
-    // The hero's step presentation has begun: no touch is acted on until the step ends and
-    // OnFinishedMove announces it, whatever turn ends arrive meanwhile. (An enemy ends a turn
-    // as it dies or is disabled, also with none open, and such an end makes input ready.)
-    void StepStarted() { m_StepPlaying = true; }
-    // Announces the end of a hero move: BeginTurnEvent, PlayerMovedEvent, EndTurnEvent.
+    // A touch or step waits in the buffer (and is not yet emptied by a dropping hold).
+    bool HasBufferedInputs() const;
+    // Announces the end of a hero move: gives back the step hold, then BeginTurnEvent,
+    // PlayerMovedEvent, EndTurnEvent.
     void OnFinishedMove();
     InputDirections GetLatestInputDirection() const { return m_LatestInputDirection; }
     void SetCameraRef(engine::Camera* camera);
 
-    bool IsReadyForInput() const { return m_ReadyForInput; }
-    std::int32_t InputBlockingCount() const { return m_InputBlockingCount; }
+    // The board's gate is open: a touch now is acted on at once.
+    bool IsReadyForInput() const;
     InputAction_Map* ActionMap() const { return m_ActionMap.get(); }
 
     template <class F>
@@ -78,15 +75,14 @@ private:
     void DetectSwipe(InputEvent aInputEvent);
     void OnTap(glm::vec2 aInitialPosition);
     glm::vec2 TouchPosition() const;
-    bool ActsOnInput() const { return m_ReadyForInput && !m_StepPlaying; }
+    // Empties the buffer when a dropping hold was taken since it was last looked at.
+    void DropBufferIfBlocked();
 
     float m_SwipeThreshold = 50.0f;
     InputDirections m_LatestInputDirection = InputDirections::East;
     engine::Ref<GridEntity> m_GridEntity;
     std::unique_ptr<InputAction_Map> m_ActionMap;
-    bool m_ReadyForInput = true;
-    bool m_StepPlaying = false;
-    std::int32_t m_InputBlockingCount = 0;
+    std::uint64_t m_seenDropCount = 0;   // the gate's drop count the buffer was filled under
     engine::Ref<engine::Camera> m_PlayerCamera;
     engine::LayerMask m_LayerMask;
     float m_TimeScaleIncreaseRate = 1.0f;

@@ -23,3 +23,13 @@ void Checkpoint::OnTriggerEnter(engine::Collider& other) {
     if (!m_triggered) PlayGameEffect(AudioTag::Checkpoint, transform(), 1.0f);
     SetTriggered(true);
 }
+
+void Checkpoint::CapturePart(PositionWriter& out) const { out.Bool(m_triggered); }
+
+bool Checkpoint::RestorePart(PositionReader& in) {
+    const bool triggered = in.Bool();
+    if (triggered == m_triggered) return true;
+    if (!triggered) return false;
+    SetTriggered(true);
+    return true;
+}

@@ -5,10 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
+#include "game/board/Position.h"
 
 #include <cstdint>
 
-class Checkpoint : public engine::Component {
+class Checkpoint : public engine::Component, public IPositionPart {
 public:
     // Gives the first mesh renderer of the model (or below it) the reached material, then
     // stores the flag.
@@ -18,6 +19,10 @@ public:
     std::int32_t Index() const { return m_checkpointIndex; }
     std::int32_t Arrows() const { return m_respawnArrows; }
     std::int32_t Charges() const { return m_respawnCharges; }
+
+    // Reached or not; a reached one is not unlit in place.
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F& f) {

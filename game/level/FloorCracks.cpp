@@ -47,3 +47,18 @@ void FloorCracks::UpdateFloorState() {
     }
     Show(m_CurrentFloorInstance, true);
 }
+
+void FloorCracks::CapturePart(PositionWriter& out) const { out.Int(static_cast<std::int32_t>(m_CurrentFloorType)); }
+
+bool FloorCracks::RestorePart(PositionReader& in) {
+    const auto type = static_cast<FloorType>(in.Int());
+    if (type == m_CurrentFloorType) return true;
+    if (m_CurrentFloorType == FloorType::Hole) return false;
+    Show(m_CurrentFloorInstance, false);
+    m_CurrentFloorType = type;
+    m_CurrentFloorInstance = type == FloorType::Intact ? m_IntactFloor : type == FloorType::Cracked ? m_CrackedFloor : m_Hole;
+    Show(m_CurrentFloorInstance, true);
+    if (type == FloorType::Hole)
+        if (auto* tile = GetComponent<Tile>()) engine::Engine::Current().DestroyImmediate(tile);
+    return true;
+}

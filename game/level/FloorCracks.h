@@ -7,8 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
+#include "game/board/Position.h"
 
-class FloorCracks : public engine::Component {
+class FloorCracks : public engine::Component, public IPositionPart {
 public:
     enum class FloorType : std::int32_t { Intact = 0, Cracked = 1, Hole = 2 };
 
@@ -17,6 +18,10 @@ public:
     void UpdateFloorState();
     FloorType CurrentFloorType() const { return m_CurrentFloorType; }
     engine::GameObject* CurrentFloorInstance() const { return m_CurrentFloorInstance.get(); }
+
+    // Its state and look; a hole does not close again in place.
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F& f) {

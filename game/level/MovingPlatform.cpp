@@ -100,3 +100,19 @@ void MovingPlatform::UpdateMovement() {
     m_isMoving = false;
     EventDispatcher::Dispatch(EndTurnEvent(nullptr));
 }
+
+void MovingPlatform::CapturePart(PositionWriter& out) const {
+    out.Int(m_stops.currentTarget);
+    out.Bool(m_stops.movingForward);
+}
+
+bool MovingPlatform::RestorePart(PositionReader& in) {
+    const std::int32_t stop = in.Int();
+    const bool forward = in.Bool();
+    if (!m_stops.HasStops() || stop < 0 || stop >= static_cast<std::int32_t>(m_stops.stops.size())) return stop == 0;
+    m_stops.currentTarget = stop;
+    m_stops.movingForward = forward;
+    m_isMoving = false;
+    transform().SetPosition(m_stops.Target());
+    return true;
+}

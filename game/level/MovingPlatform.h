@@ -11,6 +11,7 @@
 // behind in the air.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/board/Position.h"
 #include "game/level/StopSequence.h"
 
 #include <glm/glm.hpp>
@@ -21,7 +22,7 @@
 class GridEntity;
 class Tile;
 
-class MovingPlatform : public engine::Component {
+class MovingPlatform : public engine::Component, public IPositionPart {
 public:
     // To the next stop; refused when its way is blocked (see above). Before Start: nothing.
     void Move();
@@ -34,6 +35,11 @@ public:
     // Home first once started; the authored points before.
     const std::vector<glm::vec3>& waypoints() const { return m_stops.HasStops() ? m_stops.stops : m_waypoints; }
     bool loop() const { return m_loop; }
+
+    // The stop it rests at and its way on; busy while it travels.
+    const char* BusyReason() const override { return m_isMoving ? "a platform is travelling" : nullptr; }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F& f) {

@@ -82,3 +82,25 @@ void ShootingLava::UpdateMovement() {
     SetTriggerActive(true);
     EventDispatcher::Dispatch(EndTurnEvent(nullptr));
 }
+
+void ShootingLava::CapturePart(PositionWriter& out) const {
+    out.Int(m_stops.currentTarget);
+    out.Bool(m_stops.movingForward);
+    const glm::vec3 angles = transform().eulerAngles();
+    for (int i = 0; i < 3; ++i) out.Int(static_cast<std::int32_t>(((std::lround(angles[i] / 90.0f) % 4) + 4) % 4));
+}
+
+bool ShootingLava::RestorePart(PositionReader& in) {
+    const std::int32_t stop = in.Int();
+    const bool forward = in.Bool();
+    glm::vec3 angles;
+    for (int i = 0; i < 3; ++i) angles[i] = 90.0f * static_cast<float>(in.Int());
+    if (!m_stops.HasStops() || stop < 0 || stop >= static_cast<std::int32_t>(m_stops.stops.size())) return stop == 0;
+    m_stops.currentTarget = stop;
+    m_stops.movingForward = forward;
+    m_isMoving = false;
+    transform().SetPosition(m_stops.Target());
+    transform().SetEulerAngles(angles);
+    SetTriggerActive(true);
+    return true;
+}

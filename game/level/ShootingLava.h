@@ -6,6 +6,7 @@
 // A hero's move that comes while it still travels does not advance it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/board/Position.h"
 #include "game/level/StopSequence.h"
 
 #include <glm/glm.hpp>
@@ -18,7 +19,7 @@ class PlayerMovedEvent;
 }
 class DeathTrigger;
 
-class ShootingLava : public engine::Component {
+class ShootingLava : public engine::Component, public IPositionPart {
 public:
     static constexpr float movementSpeed = 10.0f;   // world units per second; not authored
 
@@ -32,6 +33,11 @@ public:
     const std::vector<glm::vec3>& positions() const { return m_stops.HasStops() ? m_stops.stops : m_positions; }
     bool loop() const { return m_loop; }
     DeathTrigger* deathTrigger() const { return m_deathTrigger.get(); }
+
+    // The stop it rests at, its way on and its heading; busy while it flies.
+    const char* BusyReason() const override { return m_isMoving ? "lava is in flight" : nullptr; }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F& f) {

@@ -7,6 +7,7 @@
 #include "game/levels/SceneReference.h"
 #include "game/variables/IntVariable.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ public:
     // A level authored without a scene (build index below 0) cannot be loaded.
     bool HasSceneReference() const { return m_sceneReference.BuildIndex() >= 0; }
     IntVariable* LastCheckpoint() const { return m_lastCheckpoint.get(); }
+    // The fewest moves that finish the level (the solver's shortest length); 0 when unknown.
+    std::int32_t Par() const { return m_Par; }
 
     // Starts the level from its beginning: the stored checkpoint goes back to its default (no
     // notification), then LoadLevelEvent is dispatched with this level as sender and level.
@@ -34,6 +37,7 @@ public:
         f("m_levelName", m_levelName);
         f("m_sceneReference", m_sceneReference);
         f("m_lastCheckpoint", m_lastCheckpoint);
+        f("m_Par", m_Par);
     }
 
 private:
@@ -41,4 +45,5 @@ private:
     std::string m_levelName;
     Quenvale::Utility::SceneReference m_sceneReference;
     engine::Ref<IntVariable> m_lastCheckpoint;
+    std::int32_t m_Par = 0;
 };

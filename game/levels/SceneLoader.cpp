@@ -12,16 +12,25 @@
 
 using namespace Quenvale::Events;
 
-engine::Ref<SceneLoader> SceneLoader::s_instance;
+namespace {
+using LoaderSlot = engine::PerEngine<engine::Ref<SceneLoader>>;
+}
+
+SceneLoader* SceneLoader::Instance() {
+    engine::Engine* current = engine::Engine::TryCurrent();
+    LoaderSlot* slot = current ? current->FindService<LoaderSlot>() : nullptr;
+    return slot ? slot->value.get() : nullptr;
+}
 
 void SceneLoader::Awake() {
-    if (s_instance && s_instance.get() != this) {
+    engine::Ref<SceneLoader>& instance = engine::Engine::Current().GetService<LoaderSlot>().value;
+    if (instance && instance.get() != this) {
         // A loader from an earlier scene is alive: this one goes, with its whole object.
         m_duplicate = true;
         engine::Destroy(&gameObject());
         return;
     }
-    s_instance = this;
+    instance = this;
     engine::DontDestroyOnLoad(gameObject());
     auto& application = engine::Application::Current();
     application.SetVSyncCount(0);
@@ -50,7 +59,8 @@ void SceneLoader::Start() {
 }
 
 void SceneLoader::OnDestroy() {
-    if (s_instance.get() == this) s_instance.Reset();
+    if (auto* slot = engine::Engine::Current().FindService<LoaderSlot>(); slot && slot->value.get() == this)
+        slot->value.Reset();
 }
 
 std::int32_t SceneLoader::GetLevelCheckpoint() {

@@ -25,8 +25,8 @@ class LoadSceneEvent;
 
 class SceneLoader : public engine::Component {
 public:
-    // The live loader, or none.
-    static SceneLoader* Instance() { return s_instance.get(); }
+    // The live loader of the engine current on this thread, or none (each engine has its own).
+    static SceneLoader* Instance();
 
     const std::vector<engine::Ref<LevelAsset>>& Levels() const { return m_levels; }
     // 0 with no current level (and no log line); otherwise logs "Checkpoint loaded: {0}" and
@@ -71,7 +71,6 @@ private:
     // The level of the scene being played when none was chosen (a level opened directly).
     LevelAsset* LevelOfActiveScene() const;
 
-    static engine::Ref<SceneLoader> s_instance;
     engine::Ref<GameSettings> m_gameSettings;
     float m_fadeDuration = 2.0f;
     Quenvale::Utility::SceneReference m_mainMenu;

@@ -1,20 +1,25 @@
 #include "game/levels/SettingsManager.h"
 
 #include "engine/core/Application.h"
-
-bool SettingsManager::s_hasLoadedSettings = false;
+#include "engine/core/Engine.h"
 
 namespace {
+struct LoadedSettings {
+    bool loaded = false;
+};
+bool& Loaded() { return engine::Engine::Current().GetService<engine::PerEngine<LoadedSettings>>().value.loaded; }
 using FloatHandler = engine::UIEvent<float>::Handler;
 using BoolHandler = engine::UIEvent<bool>::Handler;
 using QuitHandler = engine::Application::Handler;
 }  // namespace
 
+bool SettingsManager::HasLoadedSettings() { return Loaded(); }
+
 void SettingsManager::Awake() {
     if (!m_gameSettings) return;
-    if (!s_hasLoadedSettings) {
+    if (!Loaded()) {
         m_gameSettings->SetStartingValues();
-        s_hasLoadedSettings = true;
+        Loaded() = true;
     }
     // One subscription per screen made; each saves the same settings.
     auto& application = engine::Application::Current();
@@ -27,7 +32,7 @@ void SettingsManager::SaveOnQuit() {
     if (m_gameSettings) m_gameSettings->SaveSettings();
 }
 
-void SettingsManager::OnApplicationQuit() { s_hasLoadedSettings = false; }
+void SettingsManager::OnApplicationQuit() { Loaded() = false; }
 
 void SettingsManager::OnDestroy() {
     // The quit notification must not call a screen that is gone; the settings it would have

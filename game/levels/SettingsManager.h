@@ -16,7 +16,9 @@ public:
     void OnSfxVolumeChanged(float value);
     void OnMuteVolumeChanged(bool value);
 
-    static bool HasLoadedSettings() { return s_hasLoadedSettings; }
+    // The settings were read once in the engine current on this thread (each engine reads them
+    // once, and again after its game quits).
+    static bool HasLoadedSettings();
 
     template <class F>
     void Fields(F& f) {
@@ -38,7 +40,6 @@ private:
     void OnApplicationQuit();
     void SaveOnQuit();
 
-    static bool s_hasLoadedSettings;
     engine::Ref<GameSettings> m_gameSettings;
     engine::Ref<engine::Slider> m_masterVolumeSlider;
     engine::Ref<engine::Slider> m_musicVolumeSlider;

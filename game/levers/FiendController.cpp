@@ -42,3 +42,21 @@ void FiendController::ReturnHome() {
     transform().SetLocalPosition(glm::vec3(0.0f));
     if (!m_IsAvailable) gameObject().SetActive(false);
 }
+
+void FiendController::CapturePart(PositionWriter& out) const {
+    out.Bool(m_IsAvailable);
+    out.Bool(gameObject().activeSelf());
+}
+
+bool FiendController::RestorePart(PositionReader& in) {
+    m_IsAvailable = in.Bool();
+    m_restoredShown = in.Bool();
+    return true;
+}
+
+void FiendController::FinishRestore() {
+    isStationary = true;
+    m_LeverToGoTo = nullptr;
+    transform().SetLocalPosition(glm::vec3(0.0f));
+    gameObject().SetActive(m_restoredShown);
+}

@@ -6,11 +6,12 @@
 // replaces the lever.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/board/Position.h"
 
 class Lever_Manager;
 class PlayerController;
 
-class FiendController : public engine::Component {
+class FiendController : public engine::Component, public IPositionPart {
 public:
     void SendToLever(Lever_Manager* aLeverToGoTo, PlayerController* aSender);
     void SetAvailable(bool aIsAvailable) { m_IsAvailable = aIsAvailable; }
@@ -20,6 +21,12 @@ public:
     bool IsStationary() const { return isStationary; }
     Lever_Manager* LeverToGoTo() const { return m_LeverToGoTo.get(); }
     float MoveSpeed() const { return m_MoveSpeed; }
+
+    // Whether it can still be sent and is shown; busy in flight. It is back home after a restore.
+    const char* BusyReason() const override { return isStationary ? nullptr : "the fiend is in flight"; }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
+    void FinishRestore() override;
 
     template <class F>
     void Fields(F& f) {
@@ -38,4 +45,5 @@ private:
     float m_MoveSpeed = 0;
     bool isStationary = true;
     bool m_IsAvailable = true;
+    bool m_restoredShown = true;
 };

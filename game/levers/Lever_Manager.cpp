@@ -84,3 +84,12 @@ engine::Task Lever_Manager::Switch() {
     m_transitioning = false;
     EventDispatcher::Dispatch(EndTurnEvent(nullptr));
 }
+
+void Lever_Manager::CapturePart(PositionWriter& out) const { out.Bool(m_leverTurned); }
+
+bool Lever_Manager::RestorePart(PositionReader& in) {
+    m_leverTurned = in.Bool();
+    m_transitioning = false;
+    if (m_animator) m_animator->SetBool(On, m_leverTurned);
+    return true;
+}

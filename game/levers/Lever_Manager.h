@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/Position.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,7 @@ class MovingPlatform;
 class PlayerController;
 class Tile;
 
-class Lever_Manager : public engine::Component {
+class Lever_Manager : public engine::Component, public IPositionPart {
 public:
     static const std::int32_t On;   // the animation boolean "on"
 
@@ -36,6 +37,11 @@ public:
     bool transitioning() const { return m_transitioning; }
     Tile* HostTile() const { return m_HostTile.get(); }
     const std::vector<engine::Ref<MovingPlatform>>& movingPlatforms() const { return m_movingPlatforms; }
+
+    // Which way it stands; busy while it switches.
+    const char* BusyReason() const override { return m_transitioning ? "a lever is switching" : nullptr; }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     // Written by the hero's reach search.
     bool canSendDevilCompanionTo = false;

@@ -13,6 +13,7 @@
 #include "engine/ui/TextMarkup.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/input/InputManager.h"
@@ -83,7 +84,7 @@ void DialogueTrigger::OnDisable() {
 
 void DialogueTrigger::OnDestroy() {
     // Never leave the hero blocked by a dialogue that is gone.
-    if (m_blocking && m_PlayerInputManager) m_PlayerInputManager->RemoveInputBlocker();
+    if (m_blocking) Board::Current().Gate().Release(InputHold::Dialogue, this);
     m_blocking = false;
     if (m_TouchControls) m_TouchControls->Dispose();
 }
@@ -98,9 +99,9 @@ bool DialogueTrigger::IsOpen() const { return !m_DialogueCompleted && CanvasShow
 
 void DialogueTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Player") || m_DialogueCompleted) return;
-    m_PlayerInputManager = other.gameObject().GetComponent<InputManager>();
-    if (m_PlayerInputManager && !m_blocking) {
-        m_PlayerInputManager->AddInputBlocker();
+    // Only the hero's input is held: a body without input has nothing to hold.
+    if (other.gameObject().GetComponent<InputManager>() && !m_blocking) {
+        Board::Current().Gate().Hold(InputHold::Dialogue, this);
         m_blocking = true;
     }
     TriggerDialogue();
@@ -246,7 +247,7 @@ void DialogueTrigger::EndDialogue() {
         engine::UISystem::Current().RemoveSubmitHandler(*this);
         m_submitHandler = false;
     }
-    if (m_blocking && m_PlayerInputManager) m_PlayerInputManager->RemoveInputBlocker();
+    if (m_blocking) Board::Current().Gate().Release(InputHold::Dialogue, this);
     m_blocking = false;
     m_DialogueCompleted = true;
     engine::Log::Info("Dialogue ended");

@@ -107,7 +107,6 @@ private:
     float m_TextWriteTimePerChar = 0.2f;
     bool m_EnableInput = true;
 
-    engine::Ref<InputManager> m_PlayerInputManager;
     bool m_DialogueCompleted = false;
     float m_CurrentTimeDelay = 0.0f;
     std::unique_ptr<UI_TochControlls> m_TouchControls;
@@ -121,6 +120,6 @@ private:
     // character after them), so the typewriter never splits a UTF-8 sequence or a tag.
     std::vector<std::size_t> m_characterEnds;
     bool m_subscribed = false;
-    bool m_blocking = false;      // this trigger holds one input blocker
+    bool m_blocking = false;      // this trigger holds the board's "dialogue" hold
     bool m_submitHandler = false;
 };

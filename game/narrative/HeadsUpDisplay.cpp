@@ -5,9 +5,9 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
-#include "game/input/InputManager.h"
 #include "game/narrative/MessageBox.h"
 
 #include <algorithm>
@@ -118,11 +118,10 @@ void HeadsUpDisplay::OnSettingsButtonClicked() {
     const bool hidden = !m_optionsPanel->activeSelf();
     for (engine::Button* button : {m_restartButton.get(), m_backToMainMenuButton.get(), m_menuButton.get()})
         if (button) button->SetInteractable(hidden);
-    if (!m_inputManager) m_inputManager = engine::FindObjectOfType<InputManager>();
-    if (!m_inputManager) return;
-    m_inputManager->ToggleInput(hidden);
-    if (hidden) m_inputManager->RemoveInputBlocker();
-    else m_inputManager->AddInputBlocker();
+    // The panel gives back only its own hold: a turn under way stays closed to input.
+    InputGate& gate = Board::Current().Gate();
+    if (hidden) gate.Release(InputHold::Menu, this);
+    else gate.HoldOnce(InputHold::Menu, this);
 }
 
 void HeadsUpDisplay::OnRestartButtonClicked() {

@@ -12,7 +12,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
-#include "game/input/InputManager.h"
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
@@ -31,7 +30,6 @@ public:
     void SetArrowCounterTextActive(bool active);
     void SetArrowCounterText(const std::string& text);
     // The input manager the options panel pauses.
-    void SetInputManagerReference(InputManager* inputManager) { m_inputManager = inputManager; }
 
     void OnMenuButtonClicked();
     void OnSettingsButtonClicked();
@@ -42,7 +40,6 @@ public:
     bool OnCancel() override;
 
     bool IsMenuOpen() const { return m_isMenuOpen; }
-    InputManager* InputManagerReference() const { return m_inputManager.get(); }
     engine::GameObject* OptionsPanel() const { return m_optionsPanel.get(); }
     MessageBox* Messages() const { return m_messageBox.get(); }
     MessageBox* TutorialPanel() const { return m_companionTutorialPanel.get(); }
@@ -103,5 +100,4 @@ private:
     float m_settingsButtonXPosition = 0.0f;
     float m_restartButtonXPosition = 0.0f;
     std::vector<engine::RoutineHandle> m_buttonSlides;
-    engine::Ref<InputManager> m_inputManager;
 };

@@ -8,6 +8,7 @@
 #include "game/enemies/IEnemy.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
+#include "game/board/Board.h"
 #include "game/input/InputManager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -71,9 +72,7 @@ void PlayerAnimationController::ShowShadow(bool aShown) {
 }
 
 void PlayerAnimationController::BeginStep() {
-    if (!m_inputManager) return;
-    m_inputManager->ToggleInput(false);
-    m_inputManager->StepStarted();
+    if (m_inputManager) Board::Current().BeginHeroStep(m_inputManager.get());
 }
 
 void PlayerAnimationController::Fire(Trigger trigger) {
@@ -185,7 +184,6 @@ void PlayerAnimationController::OnClimbDown(MovingContext aMovingContext) {
 void PlayerAnimationController::OnDeath() { Fire(Death); }
 
 void PlayerAnimationController::OnFall() {
-    if (m_inputManager) m_inputManager->ToggleInput(false);
     if (m_PlayerArmature) m_PlayerArmature->transform().SetLocalPosition(glm::vec3(0.0f));
     Fire(Fall);
 }
@@ -194,4 +192,37 @@ void PlayerAnimationController::OnTurnLever(bool aLeverOn) { Fire(aLeverOn ? Lev
 
 void PlayerAnimationController::ResetMeshRotation() {
     if (m_PlayerArmature) m_PlayerArmature->transform().SetLocalRotation(kIdentity);
+}
+
+void PlayerAnimationController::CapturePart(PositionWriter& out) const {
+    Animator* animator = m_Animator ? m_Animator.get() : GetComponent<Animator>();
+    const std::vector<int> states = animator ? animator->CurrentStates() : std::vector<int>{};
+    out.Int(static_cast<std::int32_t>(states.size()));
+    for (int s : states) out.Int(s);
+}
+
+bool PlayerAnimationController::RestorePart(PositionReader& in) {
+    m_restoredStates.assign(static_cast<std::size_t>(std::max(0, in.Int())), 0);
+    for (int& s : m_restoredStates) s = in.Int();
+    return true;
+}
+
+void PlayerAnimationController::FinishRestore() {
+    if (!m_Animator) m_Animator = GetComponent<Animator>();
+    if (m_Animator) {
+        m_Animator->StandInStates(m_restoredStates);
+        m_Animator->SetSpeed(1.0f);
+    }
+    const glm::vec3 rest(0.0f);
+    SetArmature(&rest, kIdentity);
+    StopCoroutine(m_poseRoutine);
+    m_poseRoutine = {};
+    auto* grid = GetComponentInParent<GridEntity>();
+    const bool onWall = grid && grid->CurrentOrientation() != EntityOrientation::OnTile;
+    if (m_ClimbingArms) m_ClimbingArms->SetActive(onWall);
+    ShowShadow(!onWall);
+    const engine::Transform* hero = transform().parent();
+    m_poseOffset = onWall && hero ? hero->rotation() * m_WallOffset : glm::vec3(0.0f);
+    transform().SetLocalPosition(onWall ? m_WallOffset : glm::vec3(0.0f));
+    transform().SetLocalRotation(kIdentity);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/audio/AudioTag.h"
+#include "game/board/Position.h"
 #include "game/grid/IMovable.h"
 
 #include <array>
@@ -21,7 +22,7 @@ class Animator;
 }
 class InputManager;
 
-class PlayerAnimationController : public engine::Component, public IMovable {
+class PlayerAnimationController : public engine::Component, public IMovable, public IPositionPart {
 public:
     // Trigger ids, in this order.
     enum Trigger : std::size_t {
@@ -43,6 +44,12 @@ public:
     void ResetMeshRotation();
 
     engine::GameObject* Armature() const { return m_PlayerArmature.get(); }
+
+    // The state the hero's machine stands in (on a wall it idles differently); the body and the
+    // pose are put back at rest for the face he is on.
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
+    void FinishRestore() override;
 
     template <class F>
     void Fields(F& f) {
@@ -77,4 +84,5 @@ private:
     float m_PoseSeconds = 0.3f;
     glm::vec3 m_poseOffset{0.0f};   // the model's offset from the hero, in world axes
     engine::RoutineHandle m_poseRoutine;
+    std::vector<int> m_restoredStates;
 };

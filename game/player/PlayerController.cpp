@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
 #include "game/enemies/IEnemy.h"
@@ -47,7 +48,6 @@ void PlayerController::Awake() {
     m_Inventory = GetComponent<PlayerInventory>();
     m_InputManager = GetComponent<InputManager>();
     m_HeadsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
-    if (m_HeadsUpDisplay) m_HeadsUpDisplay->SetInputManagerReference(m_InputManager.get());
     m_Animator = GetComponentInChildren<engine::Animator>();
     if (m_Animator) m_Animator->SetBool(HoldingLanternBool, m_HasSoulLantern);
     ShowLantern();
@@ -55,10 +55,12 @@ void PlayerController::Awake() {
 
 void PlayerController::OnEnable() {
     EventDispatcher::AddListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
+    Board::Current().AllTurnsEnded.Add(engine::Delegate<void()>::Bind<&PlayerController::OnNewTurnStart>(this));
 }
 
 void PlayerController::OnDisable() {
     EventDispatcher::RemoveListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
+    Board::Current().AllTurnsEnded.Remove(engine::Delegate<void()>::Bind<&PlayerController::OnNewTurnStart>(this));
 }
 
 void PlayerController::MovedEvent(const BeginTurnEvent&) {
@@ -124,7 +126,10 @@ void PlayerController::RecalculateInRangeLevers() {
 }
 
 void PlayerController::ShootEnemy(BowTarget* aTarget) {
-    if (m_InputManager) m_InputManager->AddInputBlocker();
+    // A mark can outlive what it stood for (a dead hero's marks stay, a shot spends the arrow
+    // another mark counted on): no shot without a living hero and an arrow.
+    if (m_Killed || (m_Inventory && m_Inventory->GetNumberOfArrows() <= 0)) return;
+    Board::Current().Gate().Hold(InputHold::Shot, this);
     StartCoroutine(TurnOnMovementOnDelay(1.3f));
     if (m_Animator) m_Animator->SetTrigger(ShootTrigger);
     PlayEffect(AudioTag::BowShoot, transform(), 1.0f);
@@ -144,7 +149,7 @@ void PlayerController::ShootEnemy(BowTarget* aTarget) {
 
 engine::Routine PlayerController::TurnOnMovementOnDelay(float aDelay) {
     co_await engine::Seconds{aDelay};
-    if (m_InputManager) m_InputManager->RemoveInputBlocker();
+    Board::Current().Gate().Release(InputHold::Shot, this);
 }
 
 void PlayerController::SendDevilCompanionTo(Lever_Manager* leverToSendTo) {
@@ -190,6 +195,8 @@ void PlayerController::ShowLantern() {
 void PlayerController::KillPlayer(bool falling) {
     if (m_Killed) return;
     m_Killed = true;
+    // A dead hero does nothing more: touches are dropped until the level is loaded again.
+    Board::Current().Gate().HoldOnce(InputHold::Death, this);
     EventDispatcher::Dispatch(GameOverEvent(this));
     engine::Log::Info("Player died");
     if (auto* animation = GetComponentInChildren<PlayerAnimationController>()) {
@@ -211,4 +218,33 @@ void PlayerController::TurnLever(bool leverTurned, engine::GameObject* leverObje
     const float dot = std::abs(glm::dot(hero.rotation(), leverObject->transform().rotation()));
     const float angle = dot > 0.999999f ? 0.0f : glm::degrees(2.0f * std::acos(std::min(dot, 1.0f)));
     if (animation) animation->OnTurnLever((angle > 90.0f) != leverTurned);
+}
+
+void PlayerController::CapturePart(PositionWriter& out) const {
+    out.Int(m_CompanionChargesLeft);
+    out.Bool(m_HasSoulLantern);
+    out.Bool(m_Killed);
+    // The counter stays up at 0 once the last charge is spent; it is down when none was given.
+    const engine::GameObject* panel = m_HeadsUpDisplay ? m_HeadsUpDisplay->CompanionChargesPanel() : nullptr;
+    out.Bool(panel && panel->activeSelf());
+}
+
+bool PlayerController::RestorePart(PositionReader& in) {
+    m_CompanionChargesLeft = in.Int();
+    SetHasSoulLantern(in.Bool());
+    m_Killed = in.Bool();
+    const bool shown = in.Bool();
+    if (HeadsUpDisplay* display = FindDisplay()) {
+        display->SetCompanionChargesTextActive(shown);
+        display->SetCompanionChargesText(fmt::format("Charges: {}", m_CompanionChargesLeft));
+    }
+    return true;
+}
+
+void PlayerController::FinishRestore() {
+    const bool killed = m_Killed;
+    m_Killed = false;   // the marks of a dead hero are cleared too, then left as they are
+    RecalculateInRangeEnemies();
+    RecalculateInRangeLevers();
+    m_Killed = killed;
 }

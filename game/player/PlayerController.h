@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/Position.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,7 @@ class InputManager;
 class Lever_Manager;
 class PlayerInventory;
 
-class PlayerController : public engine::Component {
+class PlayerController : public engine::Component, public IPositionPart {
 public:
     static const std::int32_t ShootTrigger;
     static const std::int32_t HoldingLanternBool;
@@ -41,6 +42,7 @@ public:
     void MovedEvent(const Quenvale::Events::BeginTurnEvent& aEvent);
     void OnNewTurnStart();
 
+    // Nothing when the hero is dead or has no arrow left (a stale mark).
     void ShootEnemy(BowTarget* aTarget);
     engine::Routine TurnOnMovementOnDelay(float aDelay);
     void SendDevilCompanionTo(Lever_Manager* leverToSendTo);
@@ -56,6 +58,11 @@ public:
     bool HasSoulLantern() const { return m_HasSoulLantern; }
     bool IsKilled() const { return m_Killed; }
     GridEntity* Grid() const { return myGridEntity.get(); }
+
+    // Charges, lantern and death; the reach marks are searched again once all stand in place.
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
+    void FinishRestore() override;
 
     template <class F>
     void Fields(F& f) {

@@ -27,3 +27,20 @@ void PlayerInventory::RemoveArrow() {
     --m_numArrowsCollected;
     if (m_headsUpDisplay) m_headsUpDisplay->SetArrowCounterText(std::to_string(m_numArrowsCollected));
 }
+
+void PlayerInventory::CapturePart(PositionWriter& out) const {
+    out.Int(m_numArrowsCollected);
+    const engine::GameObject* panel = m_headsUpDisplay ? m_headsUpDisplay->ArrowCounterPanel() : nullptr;
+    out.Bool(panel && panel->activeSelf());
+}
+
+bool PlayerInventory::RestorePart(PositionReader& in) {
+    m_numArrowsCollected = in.Int();
+    const bool shown = in.Bool();
+    if (!m_headsUpDisplay) m_headsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
+    if (m_headsUpDisplay) {
+        m_headsUpDisplay->SetArrowCounterTextActive(shown);
+        m_headsUpDisplay->SetArrowCounterText(std::to_string(m_numArrowsCollected));
+    }
+    return true;
+}

@@ -1,22 +1,12 @@
 #include "game/player/TurnController.h"
 
-#include "engine/core/Find.h"
-#include "engine/core/Log.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
-#include "game/input/InputManager.h"
-#include "game/player/PlayerController.h"
-
-#include <algorithm>
 
 using namespace Quenvale::Events;
 
-void TurnController::Awake() { m_inputManager = GetComponent<InputManager>(); }
-
-void TurnController::Start() {
-    if (engine::GameObject* player = engine::FindWithTag("Player"))
-        PlayerController = player->GetComponent<::PlayerController>();
-}
+void TurnController::Awake() { Board::Current().BeginPlay(); }
 
 void TurnController::OnEnable() {
     EventDispatcher::AddListener<BeginTurnEvent>(
@@ -32,19 +22,12 @@ void TurnController::OnDisable() {
         EventDispatcher::Action<EndTurnEvent>::Bind<&TurnController::OnEndTurn>(this));
 }
 
-void TurnController::OnBeginTurn(const BeginTurnEvent& anEvent) {
-    m_blockingObjects.push_back(anEvent.Sender());
-    if (m_inputManager) m_inputManager->ToggleInput(false);
+void TurnController::OnBeginTurn(const BeginTurnEvent& anEvent) { Board::Current().BeginTurn(anEvent.Sender()); }
+
+void TurnController::OnEndTurn(const EndTurnEvent& anEvent) { Board::Current().EndTurn(anEvent.Sender()); }
+
+const std::vector<engine::Ref<engine::Object>>& TurnController::blockingObjects() const {
+    return Board::Current().OpenTurns();
 }
 
-void TurnController::OnEndTurn(const EndTurnEvent& anEvent) {
-    auto it = std::find(m_blockingObjects.begin(), m_blockingObjects.end(), anEvent.Sender());
-    if (it != m_blockingObjects.end()) m_blockingObjects.erase(it);
-    if (!m_blockingObjects.empty()) return;
-    engine::Log::Info("All Turns Ended");
-    if (PlayerController) {
-        PlayerController->RecalculateInRangeEnemies();
-        PlayerController->RecalculateInRangeLevers();
-    }
-    if (m_inputManager) m_inputManager->ToggleInput(true);
-}
+bool TurnController::HasOpenTurns() const { return Board::Current().HasOpenTurns(); }

@@ -1,7 +1,7 @@
 #pragma once
-// Keeps input blocked while any turn participant acts. Every participant brackets its action
-// with BeginTurnEvent and EndTurnEvent; when the last open turn ends, the hero's reach is
-// searched again and input is made ready.
+// The hero's ear for the turn protocol: every participant brackets its action with
+// BeginTurnEvent and EndTurnEvent, and this hands both to the board, which keeps the open
+// turns and the gate's "turn" hold (Board.h). A new hero starts a new play on the board.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -11,8 +11,6 @@ namespace Quenvale::Events {
 class BeginTurnEvent;
 class EndTurnEvent;
 }
-class InputManager;
-class PlayerController;
 
 class TurnController : public engine::Component {
 public:
@@ -21,20 +19,14 @@ public:
 
     // Senders of turns begun and not yet ended, in arrival order; an absent sender is an empty
     // reference and counts like any other.
-    const std::vector<engine::Ref<engine::Object>>& blockingObjects() const { return m_blockingObjects; }
-    bool HasOpenTurns() const { return !m_blockingObjects.empty(); }
+    const std::vector<engine::Ref<engine::Object>>& blockingObjects() const;
+    bool HasOpenTurns() const;
 
     template <class F>
     void Fields(F&) {}
 
 protected:
     void Awake() override;
-    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-
-private:
-    std::vector<engine::Ref<engine::Object>> m_blockingObjects;
-    engine::Ref<InputManager> m_inputManager;
-    engine::Ref<::PlayerController> PlayerController;
 };

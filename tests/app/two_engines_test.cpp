@@ -28,13 +28,8 @@ struct Outcome {
     std::string out, err;
 };
 
-TEST(TwoEngines, OnTwoThreadsPlayTheSameLevelAndScriptToTheStoredTrace) {
-    app::Options options;
-    options.mode = app::Mode::Headless;
-    options.scene = "assets/levels/sandbox.json";
-    options.input = std::string(QUENVALE_TEST_DATA) + "/sandbox_walk.txt";
-    options.trace = true;
-
+// Both runs on their own threads at the same time, each with a trace.
+std::vector<Outcome> PlaySideBySide(const app::Options& options) {
     std::vector<Outcome> runs(2);
     std::latch start(static_cast<std::ptrdiff_t>(runs.size()));
     std::vector<std::thread> threads;
@@ -47,10 +42,32 @@ TEST(TwoEngines, OnTwoThreadsPlayTheSameLevelAndScriptToTheStoredTrace) {
             run.err = err.str();
         });
     for (auto& t : threads) t.join();
+    return runs;
+}
 
+app::Options Headless(const std::string& scene, const std::string& script) {
+    app::Options options;
+    options.mode = app::Mode::Headless;
+    options.scene = scene;
+    options.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    options.trace = true;
+    return options;
+}
+
+TEST(TwoEngines, OnTwoThreadsPlayTheSameLevelAndScriptToTheStoredTrace) {
     const std::string stored = ReadFile(std::string(QUENVALE_TRACES) + "/sandbox_walk.trace");
     ASSERT_FALSE(stored.empty());
-    for (const Outcome& run : runs) {
+    for (const Outcome& run : PlaySideBySide(Headless("assets/levels/sandbox.json", "sandbox_walk"))) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, stored);
+    }
+}
+
+TEST(TwoEngines, BothStartingAtTheMainMenuPlayTheLevelFlowToTheStoredTrace) {
+    // Each engine has its own scene loader and settings screen: neither finds the other's.
+    const std::string stored = ReadFile(std::string(QUENVALE_TRACES) + "/level_flow.trace");
+    ASSERT_FALSE(stored.empty());
+    for (const Outcome& run : PlaySideBySide(Headless("", "level_flow"))) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, stored);
     }

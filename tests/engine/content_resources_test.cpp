@@ -29,6 +29,7 @@ TEST_F(ResourcesTest, EachEngineLoadsItsAssetsAfresh) {
     Write("assets/Lives.json", R"({"type": "Counter", "fields": {"m_Start": 3}})");
     Resources::Load<Counter>("Lives")->value = 0;
     engine::Engine second;
+    engine::Engine::Scope running(second);
     EXPECT_EQ(Resources::Load<Counter>("Lives")->value, 3);
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <latch>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,25 +67,67 @@ TEST(EnginesSideBySide, EachThreadRunsItsOwnEngineAndSeesOnlyItsOwnState) {
     }
 }
 
-TEST(EnginesSideBySide, ANestedEngineIsCurrentUntilItGoesAndItsLinesReachTheEnclosingSinks) {
+TEST(EnginesSideBySide, ASecondEngineIsCurrentOnlyWhileItRunsAndItsLinesReachTheEnclosingSinks) {
     Log::SetConsoleEnabled(false);
     Engine outer;
     LogCapture outerLog;
     {
         Engine inner;
-        EXPECT_EQ(&Engine::Current(), &inner);
-        EXPECT_EQ(inner.enclosing(), &outer);
-        LogCapture innerLog;
-        Log::Info("inner line");
-        EXPECT_TRUE(innerLog.Contains("inner line"));
-        MainThreadQueue::Post([] {});
-        EXPECT_EQ(inner.mainThread().Pending(), 1u);
-        EXPECT_EQ(outer.mainThread().Pending(), 0u);
+        EXPECT_EQ(&Engine::Current(), &outer) << "being made last decides nothing";
+        {
+            Engine::Scope running(inner);
+            EXPECT_EQ(&Engine::Current(), &inner);
+            EXPECT_EQ(inner.enclosing(), &outer);
+            LogCapture innerLog;
+            Log::Info("inner line");
+            EXPECT_TRUE(innerLog.Contains("inner line"));
+            MainThreadQueue::Post([] {});
+            EXPECT_EQ(inner.mainThread().Pending(), 1u);
+            EXPECT_EQ(outer.mainThread().Pending(), 0u);
+        }
+        // Its frames run with it current, whoever is current around them.
+        int ranIn = 0;
+        MainThreadQueue::Post([&] { ranIn += &Engine::Current() == &outer; });
+        inner.mainThread().Post([&] { ranIn += 10 * (&Engine::Current() == &inner); });
+        inner.Step();
+        EXPECT_EQ(ranIn, 10);
+        EXPECT_EQ(&Engine::Current(), &outer);
+        outer.Step();
+        EXPECT_EQ(ranIn, 11);
     }
     EXPECT_EQ(&Engine::Current(), &outer);
     Log::Info("outer line");
     EXPECT_TRUE(outerLog.Contains("inner line"));
     EXPECT_TRUE(outerLog.Contains("outer line"));
+}
+
+TEST(EnginesSideBySide, EnginesDestroyedOutOfOrderLeaveNothingDangling) {
+    Log::SetConsoleEnabled(false);
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    first.reset();   // the one made first goes first
+    EXPECT_EQ(Engine::TryCurrent(), nullptr);
+    second->Step();
+    EXPECT_EQ(second->time().frameCount, 1u);
+    {
+        Engine::Scope running(*second);
+        EXPECT_EQ(&Engine::Current(), second.get());
+    }
+    second.reset();
+    EXPECT_EQ(Engine::TryCurrent(), nullptr);
+    Engine next;
+    EXPECT_EQ(&Engine::Current(), &next);
+}
+
+TEST(EngineOrderDeathTest, DestroyingAnEngineInsideItsOwnScopeStopsWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto e = std::make_unique<Engine>();
+            Engine::Scope running(*e);
+            e.reset();
+        },
+        "destroyed while it runs");
 }
 
 TEST(EnginesSideBySide, AnotherThreadPostsToAnEngineThroughItsQueue) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "game/board/Board.h"
 #include "game/bow/BowTarget.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
@@ -150,17 +151,17 @@ TEST_F(InputManagerTest, ALeverThatAcceptsEndsTheTapBeforeATargetBehindIt) {
     Drag(at, {0, 0});
     EXPECT_EQ(player->CompanionChargesLeft(), 1);
     EXPECT_EQ(inventory->GetNumberOfArrows(), 0);
-    EXPECT_EQ(input->InputBlockingCount(), 1) << "the shot blocks input";
+    EXPECT_TRUE(Board::Current().Gate().IsHeld(InputHold::Shot)) << "the shot holds input";
 }
 
 TEST_F(InputManagerTest, WhileBusyTheFirstSwipeWaitsAndTheSecondIsDropped) {
-    input->ToggleInput(false);
+    Board::Current().Gate().Hold(InputHold::Turn, nullptr);   // a turn under way
     Drag({60, 60});     // North: buffered
     Drag({60, -60});    // East: dropped
     EXPECT_TRUE(input->HasBufferedInputs());
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 0));
 
-    input->ToggleInput(true);
+    Board::Current().Gate().ReleaseAll(InputHold::Turn);
     Step(3);            // the next fixed step interprets it
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 1));
     EXPECT_FALSE(input->HasBufferedInputs());
@@ -169,7 +170,7 @@ TEST_F(InputManagerTest, WhileBusyTheFirstSwipeWaitsAndTheSecondIsDropped) {
 }
 
 TEST_F(InputManagerTest, TimeRunsFasterWhileATouchWaitsAndReturnsToOne) {
-    input->ToggleInput(false);
+    Board::Current().Gate().Hold(InputHold::Turn, nullptr);   // a turn under way
     Drag({60, 60});
     ASSERT_TRUE(input->HasBufferedInputs());
     const float start = engine::Time::realtimeSinceStartup();
@@ -189,7 +190,7 @@ TEST_F(InputManagerTest, TimeRunsFasterWhileATouchWaitsAndReturnsToOne) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.0f);
     Settle();
     // ...and the first fixed step after the touch was used brings it back.
-    input->ToggleInput(true);
+    Board::Current().Gate().ReleaseAll(InputHold::Turn);
     Step(3);
     EXPECT_FALSE(input->HasBufferedInputs());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
@@ -203,24 +204,28 @@ TEST_F(InputManagerTest, TheEndOfAMoveWithNothingWaitingRestoresNormalTime) {
 }
 
 TEST_F(InputManagerTest, ABlockDiscardsTheWaitingTouchAndDropsNewOnes) {
-    input->ToggleInput(false);
+    Board::Current().Gate().Hold(InputHold::Turn, nullptr);   // a turn under way
     Drag({60, 60});
     ASSERT_TRUE(input->HasBufferedInputs());
-    input->AddInputBlocker();
+    Board::Current().Gate().Hold(InputHold::Dialogue, nullptr);
     EXPECT_FALSE(input->HasBufferedInputs());
 
-    input->ToggleInput(true);
+    Board::Current().Gate().ReleaseAll(InputHold::Turn);
     Drag({60, 60});
     Step(3);
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 0)) << "touches during a block are lost";
 
-    input->RemoveInputBlocker();
-    input->RemoveInputBlocker();   // unbalanced: the count goes below zero and still blocks
-    EXPECT_EQ(input->InputBlockingCount(), -1);
+    // Giving back a hold never opens the gate under another kind; giving back one that is
+    // not held changes nothing.
+    Board::Current().Gate().Hold(InputHold::Menu, nullptr);
+    Board::Current().Gate().Release(InputHold::Dialogue, nullptr);
+    Board::Current().Gate().Release(InputHold::Dialogue, nullptr);
+    EXPECT_EQ(Board::Current().Gate().Describe(), "menu");
     Drag({60, 60});
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 0));
 
-    input->AddInputBlocker();
+    Board::Current().Gate().Release(InputHold::Menu, nullptr);
+    EXPECT_TRUE(Board::Current().Gate().IsOpen());
     Drag({60, 60});
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 1));
 }
@@ -234,21 +239,21 @@ TEST_F(InputManagerTest, AWaitingTapThatStartsAShotLeavesNothingToRemove) {
     inventory->CollectArrow();
     target.SetCanShoot(true);
 
-    input->ToggleInput(false);
+    Board::Current().Gate().Hold(InputHold::Turn, nullptr);   // a turn under way
     Drag({0, 0});
     ASSERT_TRUE(input->HasBufferedInputs());
-    input->ToggleInput(true);
+    Board::Current().Gate().ReleaseAll(InputHold::Turn);
     Step(3);
     EXPECT_EQ(inventory->GetNumberOfArrows(), 1);
-    EXPECT_EQ(input->InputBlockingCount(), 1);
+    EXPECT_TRUE(Board::Current().Gate().IsHeld(InputHold::Shot));
     EXPECT_FALSE(input->HasBufferedInputs());
     EXPECT_EQ(CountPlaying(AudioTag::BowShoot), 1);
 
     // The shot's block lasts 1.3 s of game time.
     engine().StepSeconds(1.2f);
-    EXPECT_EQ(input->InputBlockingCount(), 1);
+    EXPECT_TRUE(Board::Current().Gate().IsHeld(InputHold::Shot));
     engine().StepSeconds(0.2f);
-    EXPECT_EQ(input->InputBlockingCount(), 0);
+    EXPECT_FALSE(Board::Current().Gate().IsHeld(InputHold::Shot));
 }
 
 TEST_F(InputManagerTest, AFinishedMoveAnnouncesTheTurnInOrder) {
@@ -267,7 +272,8 @@ TEST_F(InputManagerTest, DisablingWithAFingerDownIsNoRelease) {
     // swipe nobody made (walked at once when ready, buffered when busy).
     for (bool ready : {true, false}) {
         SCOPED_TRACE(ready ? "ready" : "busy");
-        input->ToggleInput(ready);
+        if (ready) Board::Current().Gate().ReleaseAll(InputHold::Turn);
+        else Board::Current().Gate().Hold(InputHold::Turn, nullptr);
         auto& touch = engine().GetService<engine::Touchscreen>();
         touch.FingerDown(0, ScreenCentre());
         Step();
@@ -278,7 +284,7 @@ TEST_F(InputManagerTest, DisablingWithAFingerDownIsNoRelease) {
         input->SetEnabled(true);
         Step();
     }
-    input->ToggleInput(true);
+    Board::Current().Gate().ReleaseAll(InputHold::Turn);
     Drag({60, 60});
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 1)) << "a release after re-enabling still walks";
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
@@ -361,11 +362,11 @@ TEST_F(DisplayTest, TheOptionsPanelPausesTheHeroAndLocksTheOtherButtons) {
     engine().StepSeconds(1.0f);
     hud.OnSettingsButtonClicked();
     EXPECT_TRUE(hud.OptionsPanel()->activeSelf());
-    EXPECT_EQ(input.InputBlockingCount(), 1);
+    EXPECT_EQ(Board::Current().Gate().Describe(), "menu");
     EXPECT_FALSE(input.IsReadyForInput());
     for (engine::Button* b : {hud.RestartButton(), hud.BackToMainMenuButton(), hud.MenuButton()}) EXPECT_FALSE(b->Press());
     hud.OnSettingsButtonClicked();
-    EXPECT_EQ(input.InputBlockingCount(), 0);
+    EXPECT_TRUE(Board::Current().Gate().IsOpen());
     EXPECT_TRUE(input.IsReadyForInput());
     EXPECT_TRUE(hud.RestartButton()->interactable());
 }

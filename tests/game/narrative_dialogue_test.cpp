@@ -1,6 +1,7 @@
 // Dialogues: the read position and its branches, the typewriter, taps and keys, the choice,
 // portraits and voices, time-activated starts, the input block, and the surviving first copy.
 #include "game/narrative/DialogueAsset.h"
+#include "game/board/Board.h"
 #include "game/narrative/DialogueTrigger.h"
 
 #include "engine/content/Instantiate.h"
@@ -141,7 +142,7 @@ TEST_F(DialogueTest, TheHeroWalkingInStartsItBlockedAndEveryTapWritesThenAdvance
     Drag({60, -60});   // east, into the volume
     Settle();
     ASSERT_TRUE(trigger->IsOpen());
-    EXPECT_EQ(input->InputBlockingCount(), 1);
+    EXPECT_TRUE(Board::Current().Gate().IsHeld(InputHold::Dialogue));
     EXPECT_EQ(Find("Speaker name").GetComponent<engine::Text>()->text(), "The Hero");
     EXPECT_TRUE(trigger->IsWriting());
 
@@ -158,7 +159,7 @@ TEST_F(DialogueTest, TheHeroWalkingInStartsItBlockedAndEveryTapWritesThenAdvance
     Tap();
     EXPECT_TRUE(trigger->DialogueCompleted());
     EXPECT_FALSE(Shown("Dialogue screen"));
-    EXPECT_EQ(input->InputBlockingCount(), 0);
+    EXPECT_FALSE(Board::Current().Gate().IsHeld(InputHold::Dialogue));
     EXPECT_TRUE(log.Contains("Dialogue sentence 0: The Hero: 0123456789"));
     EXPECT_TRUE(log.Contains("Dialogue ended"));
 }
@@ -291,7 +292,7 @@ TEST_F(DialogueTest, ATimeActivatedDialogueStartsAfterItsDelayBlockingNothing) {
     EXPECT_FALSE(t.IsOpen());
     StepFor(0.05f);
     EXPECT_TRUE(t.IsOpen());
-    EXPECT_EQ(input->InputBlockingCount(), 0);
+    EXPECT_FALSE(Board::Current().Gate().IsHeld(InputHold::Dialogue));
 }
 
 TEST_F(DialogueTest, WhatWouldStrandTheHeroEndsTheDialogueInstead) {
@@ -301,7 +302,7 @@ TEST_F(DialogueTest, WhatWouldStrandTheHeroEndsTheDialogueInstead) {
     Settle();
     EXPECT_TRUE(trigger->DialogueCompleted()) << "an empty dialogue ends at once";
     EXPECT_FALSE(Shown("Dialogue screen"));
-    EXPECT_EQ(input->InputBlockingCount(), 0);
+    EXPECT_FALSE(Board::Current().Gate().IsHeld(InputHold::Dialogue));
 
     // Away from the hero, so that only the calls below start them.
     DialogueTrigger& noAsset = AddDialogue({Say("unused")}, {}, {0, 0, 0});

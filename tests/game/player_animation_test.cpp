@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Errors.h"
+#include "game/board/Board.h"
 #include "game/bow/BowOfArtemisController.h"
 #include "game/bow/BowTarget.h"
 #include "game/player/PlayerInventory.h"
@@ -102,7 +103,7 @@ TEST_F(AnimationTest, WallStepsOffsetTheBodyBackAndFireTheirTrigger) {
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("face {} direction {}", static_cast<int>(c.face), static_cast<int>(c.direction)));
         ResetTriggers();
-        input->ToggleInput(true);
+        Board::Current().Gate().ReleaseAll(InputHold::Turn);
         animation->Armature()->transform().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
         animation->OnTranslate({c.face, c.direction, grid});
         ExpectNear(ArmaturePosition(), c.armature);
@@ -129,7 +130,7 @@ TEST_F(AnimationTest, ClimbsMountsAndDismounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
         ResetTriggers();
-        input->ToggleInput(true);
+        Board::Current().Gate().ReleaseAll(InputHold::Turn);
         animation->Armature()->transform().SetLocalPosition(before);
         (animation->*c.callback)({O::OnTile, D::West, grid});
         ExpectNear(ArmaturePosition(), c.armature.value_or(before));
@@ -183,16 +184,20 @@ TEST_F(AnimationTest, EnemiesThatCannotBeAttackedAreWalkedPast) {
     EXPECT_EQ(FiredTriggers(), std::vector<std::string>{"Move"});
 }
 
-TEST_F(AnimationTest, DeathKeepsInputAsItIsAndAFallBlocksIt) {
-    input->ToggleInput(true);
+TEST_F(AnimationTest, DeathAndFallOnlyPlayTheKillHoldsInputForGood) {
     animation->OnDeath();
-    EXPECT_TRUE(input->IsReadyForInput());
+    EXPECT_TRUE(input->IsReadyForInput()) << "the presentation leaves the gate alone";
     EXPECT_TRUE(Fired(Trigger::Death));
     animation->Armature()->transform().SetLocalPosition({0, 0, -1});
     animation->OnFall();
-    EXPECT_FALSE(input->IsReadyForInput());
+    EXPECT_TRUE(input->IsReadyForInput());
     ExpectNear(ArmaturePosition(), {0, 0, 0});
     EXPECT_TRUE(Fired(Trigger::Fall));
+
+    player->KillPlayer(true);
+    EXPECT_EQ(Board::Current().Gate().Describe(), "death");
+    Board::Current().EndTurn(nullptr);   // an "All Turns Ended" does not bring him back
+    EXPECT_FALSE(input->IsReadyForInput());
 }
 
 TEST_F(AnimationTest, TheHeroTurnsToALeverAndPullsItTheWayItPoints) {
@@ -230,7 +235,7 @@ TEST_F(AnimationTest, AShotFacesTheTargetLevelAndHandsItToTheBow) {
 
     player->ShootEnemy(&target);
     EXPECT_EQ(inventory->GetNumberOfArrows(), 0);
-    EXPECT_EQ(input->InputBlockingCount(), 1);
+    EXPECT_TRUE(Board::Current().Gate().IsHeld(InputHold::Shot));
     EXPECT_TRUE(animator->IsTriggerSet(PlayerController::ShootTrigger));
     EXPECT_EQ(CountPlaying(AudioTag::BowShoot), 1);
     const glm::vec3 euler = animator->transform().eulerAngles();
@@ -240,7 +245,7 @@ TEST_F(AnimationTest, AShotFacesTheTargetLevelAndHandsItToTheBow) {
     EXPECT_EQ(bow.m_CurrentTarget.get(), &target);
 
     engine().StepSeconds(1.4f);
-    EXPECT_EQ(input->InputBlockingCount(), 0);
+    EXPECT_FALSE(Board::Current().Gate().IsHeld(InputHold::Shot));
 }
 
 class ListenerTest : public AnimationTest {
@@ -254,7 +259,7 @@ protected:
 };
 
 TEST_F(ListenerTest, AWaitingSwipeHurriesTheStepFrom70Percent) {
-    input->ToggleInput(false);
+    Board::Current().Gate().Hold(InputHold::Turn, nullptr);   // a turn under way
     Drag({60, -60});
     ASSERT_TRUE(input->HasBufferedInputs());
     listener.OnStateUpdate(*animator, At(0.69f), 0);

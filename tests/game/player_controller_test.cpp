@@ -217,6 +217,9 @@ TEST_F(ReachTest, ASecondKillDoesNothingAndMarksStayAsTheyWere) {
     inventory->RemoveArrow();
     player->OnNewTurnStart();
     EXPECT_TRUE(target.CanShoot()) << "a dead hero's searches change no mark";
+    target.OnClick();
+    EXPECT_EQ(inventory->GetNumberOfArrows(), 0) << "a dead hero shoots nothing, and never below zero";
+    EXPECT_EQ(CountPlaying(AudioTag::BowShoot), 0);
 }
 
 TEST_F(ReachTest, TheGameOverReloadsTheActiveScene) {
@@ -244,7 +247,6 @@ protected:
 };
 
 TEST_F(EquipmentTest, ChargesShowOnTheDisplayAndNoChargesHideTheFiend) {
-    EXPECT_EQ(display->InputManagerReference(), input);
     player->SetCompanionChargesLeft(2);
     EXPECT_TRUE(display->CompanionChargesPanel()->activeSelf());
     EXPECT_EQ(display->CompanionChargesText()->text(), "Charges: 2");

@@ -1,0 +1,353 @@
+#include "app/Solver.h"
+
+#include "app/HeadlessRunner.h"
+#include "app/TouchGesture.h"
+#include "engine/core/Find.h"
+#include "engine/physics/Collider.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "game/bow/BowTarget.h"
+#include "game/events/EventBus.h"
+#include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
+#include "game/grid/Tile.h"
+#include "game/level/PickUp.h"
+#include "game/levers/Lever_Manager.h"
+#include "game/player/PlayerController.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+namespace app {
+
+namespace {
+namespace ev = Quenvale::Events;
+
+// A move that has not settled in this much play is given up (a level that never comes to rest).
+constexpr int kMaxFramesPerMove = 60 * 30;
+
+// The four diagonal drags: on every face they are the four directions.
+constexpr glm::vec2 kSwipes[] = {{60, 60}, {60, -60}, {-60, 60}, {-60, -60}};
+
+engine::GameObject* Hero() { return engine::FindWithTag("Player"); }
+
+bool HeroOn(const Tile* tile) {
+    if (!tile) return false;
+    const auto& objects = tile->GetObjectsOnTile();
+    return std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o && o->CompareTag("Player"); });
+}
+
+EntityOrientation HeroFace() {
+    engine::GameObject* hero = Hero();
+    auto* grid = hero ? hero->GetComponent<GridEntity>() : nullptr;
+    return grid ? grid->CurrentOrientation() : EntityOrientation::OnTile;
+}
+
+bool Allowed(const Move& move, std::uint32_t forbidden) {
+    auto off = [&](Forbid f) { return (forbidden & static_cast<std::uint32_t>(f)) != 0; };
+    switch (move.kind) {
+        case MoveKind::Swipe: return true;
+        case MoveKind::TapLever: return !off(Forbid::TapLever) && !(move.fiend && off(Forbid::Fiend));
+        case MoveKind::TapTarget: return !off(Forbid::TapTarget) && !off(Forbid::Shoot);
+        case MoveKind::TapSign: return !off(Forbid::TapSign);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Forbid> ParseForbid(const std::string& word) {
+    if (word == "tap-lever") return Forbid::TapLever;
+    if (word == "tap-target") return Forbid::TapTarget;
+    if (word == "tap-sign") return Forbid::TapSign;
+    if (word == "climb") return Forbid::Climb;
+    if (word == "fiend") return Forbid::Fiend;
+    if (word == "shoot") return Forbid::Shoot;
+    return std::nullopt;
+}
+
+std::string ScriptLines(const Move& move) {
+    std::string lines;
+    if (move.kind == MoveKind::Swipe) {
+        lines = fmt::format("swipe {} {}\nsettle\n", move.swipe.x, move.swipe.y);
+    } else {
+        // The camera catches up with the hero before the tap lands where the thing is drawn.
+        lines = fmt::format("wait 1\n# {}\ntap {} {}\nsettle\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
+    }
+    // What goes on without a turn (a flight, a message in the swipes' way) is waited out.
+    if (move.waitAfter > 0.05f) lines += fmt::format("wait {:.1f}\n", std::ceil(move.waitAfter * 10.0f) / 10.0f + 0.5f);
+    return lines;
+}
+
+// ------------------------------------------------------------------ LevelPlayer
+
+LevelPlayer::LevelPlayer(std::string level)
+    : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {}
+
+engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string& level) {
+    std::unique_ptr<LevelPlayer> player(new LevelPlayer(level));
+    if (engine::Status loaded = player->Reload(); !loaded) return loaded.error();
+    engine::Engine& engine = player->engine();
+    for (int frame = 0; !UnsettledReason(engine).empty(); ++frame) {
+        if (frame > kMaxFramesPerMove) return engine::Error{.file = level, .reason = "the level never settles at its start"};
+        engine.Step();
+    }
+    auto start = CapturePosition(engine);
+    if (!start) return engine::Error{.file = level, .reason = start.error().reason};
+    player->m_start = std::move(*start);
+    return player;
+}
+
+engine::Status LevelPlayer::Reload() {
+    engine::Engine& engine = m_session.engine();
+    if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
+    engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
+    engine.Step();   // Start runs
+    NotePositionParts(engine);
+    m_dirty = false;
+    return {};
+}
+
+engine::Status LevelPlayer::Restore(const Position& position) {
+    engine::Engine& engine = m_session.engine();
+    if (!m_dirty && RestorePosition(engine, position)) return {};
+    if (engine::Status loaded = Reload(); !loaded) return loaded;
+    return RestorePosition(engine, position);
+}
+
+bool LevelPlayer::HeroDead() {
+    engine::GameObject* hero = Hero();
+    auto* controller = hero ? hero->GetComponent<PlayerController>() : nullptr;
+    return !controller || controller->IsKilled();
+}
+
+std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
+    std::vector<Move> moves;
+    if (!Restore(position)) return moves;
+    for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return moves;
+    auto tapOn = [&](MoveKind kind, const engine::Component& thing, bool fiend) {
+        // Aimed at the middle of what a tap's ray can hit.
+        auto* shape = thing.GetComponentInChildren<engine::Collider>();
+        const glm::vec3 at = shape ? 0.5f * (shape->bounds().min + shape->bounds().max) : thing.transform().position();
+        const glm::vec3 screen = camera->WorldToScreenPoint(at);
+        if (screen.z <= 0.0f) return;
+        moves.push_back(Move{.kind = kind, .tap = {screen.x, screen.y}, .target = thing.name(), .fiend = fiend});
+    };
+    for (engine::GameObject* object : engine().activeScene().objects()) {
+        if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
+        if (auto* lever = object->GetComponent<Lever_Manager>()) {
+            const bool underfoot = HeroOn(lever->HostTile());
+            if (underfoot || lever->canSendDevilCompanionTo) tapOn(MoveKind::TapLever, *lever, !underfoot);
+        }
+        if (auto* target = object->GetComponent<BowTarget>(); target && target->CanShoot())
+            tapOn(MoveKind::TapTarget, *target, false);
+        if (auto* sign = object->GetComponent<PickUp>()) {
+            auto* grid = sign->GetComponent<GridEntity>();
+            if (grid && HeroOn(grid->CurrentTile())) tapOn(MoveKind::TapSign, *sign, false);
+        }
+    }
+    return moves;
+}
+
+bool LevelPlayer::Won() {
+    for (engine::GameObject* object : engine().activeScene().objects())
+        if (auto* tile = object->GetComponent<Tile>(); tile && tile->IsEndingTile() && tile->HasEndedLevel()) return true;
+    return false;
+}
+
+LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move) {
+    Result result;
+    if (!Restore(position)) return result;
+    engine::Engine& engine = m_session.engine();
+    auto& touches = engine.GetService<engine::Touchscreen>();
+    TouchGesture gesture = move.kind == MoveKind::Swipe ? TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), move.swipe)
+                                                        : TouchGesture::Tap(kGestureFinger, move.tap);
+    while (gesture.Advance(touches)) engine.Step();
+    // A script's settle returns as soon as no turn is open; what goes on without one (a fiend's
+    // flight, a message up) is waited for after it.
+    std::optional<double> scriptSettled;
+    for (int frame = 0;; ++frame) {
+        if (!scriptSettled && m_session.IsSettled()) scriptSettled = engine.time().time;
+        if (HeroDead()) {
+            m_dirty = true;
+            result.outcome = Outcome::Died;
+            return result;
+        }
+        if (UnsettledReason(engine).empty()) break;
+        if (frame > kMaxFramesPerMove) {
+            m_dirty = true;
+            return result;
+        }
+        engine.Step();
+    }
+    if (scriptSettled) result.waited = static_cast<float>(engine.time().time - *scriptSettled);
+    auto captured = CapturePosition(engine);
+    if (!captured) {
+        m_dirty = true;
+        return result;
+    }
+    result.position = std::move(*captured);
+    result.outcome = Won() ? Outcome::Won : Outcome::Settled;
+    return result;
+}
+
+// ------------------------------------------------------------------ the search
+
+namespace {
+
+struct Node {
+    Position position;
+    std::int32_t parent = -1;
+    Move move;
+    std::vector<std::int32_t> children;
+    bool winsNext = false;   // one of its moves ends the level
+};
+
+struct Search {
+    std::vector<Node> nodes;
+    std::unordered_map<Position, std::int32_t, PositionHash> index;
+    std::int64_t explored = 0;
+    std::int32_t winner = -1;   // the node whose move won
+    Move winningMove;
+};
+
+// Breadth first; stops at the first win unless every position is wanted (for the dead count).
+void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions, std::uint32_t forbidden,
+               bool exhaustive, Search& s) {
+    s.nodes.push_back(Node{from});
+    s.index.emplace(from, 0);
+    std::deque<std::int32_t> queue{0};
+    const bool noClimb = (forbidden & static_cast<std::uint32_t>(Forbid::Climb)) != 0;
+    while (!queue.empty() && s.explored < maxPositions) {
+        const std::int32_t n = queue.front();
+        queue.pop_front();
+        ++s.explored;
+        const Position here = s.nodes[static_cast<std::size_t>(n)].position;
+        const std::vector<Move> moves = player.MovesFrom(here);
+        const bool onWall = HeroFace() != EntityOrientation::OnTile;
+        for (const Move& move : moves) {
+            if (!Allowed(move, forbidden)) continue;
+            if (noClimb && onWall) continue;
+            LevelPlayer::Result r = player.Play(here, move);
+            if (std::getenv("SOLVE_DEBUG")) {
+                engine::GameObject* hero = Hero();
+                auto* g = hero ? hero->GetComponent<GridEntity>() : nullptr;
+                glm::vec3 t = g && g->CurrentTile() ? g->CurrentTile()->transform().position() : glm::vec3(-9);
+                fmt::print(stderr, "node {} move {} {} {} tap {} {} -> {} hero ({},{},{}) face {}\n", n, static_cast<int>(move.kind), move.swipe.x, move.swipe.y, move.tap.x, move.tap.y,
+                           static_cast<int>(r.outcome), t.x, t.y, t.z, static_cast<int>(g ? g->CurrentOrientation() : EntityOrientation::OnTile));
+            }
+            if (r.outcome == LevelPlayer::Outcome::Died || r.outcome == LevelPlayer::Outcome::Stuck) continue;
+            if (noClimb && HeroFace() != EntityOrientation::OnTile) continue;
+            if (r.outcome == LevelPlayer::Outcome::Won) {
+                s.nodes[static_cast<std::size_t>(n)].winsNext = true;
+                if (s.winner < 0) {
+                    s.winner = n;
+                    s.winningMove = move;
+                }
+                if (!exhaustive) return;
+                continue;
+            }
+            if (r.position == here) continue;
+            auto [it, fresh] = s.index.emplace(r.position, static_cast<std::int32_t>(s.nodes.size()));
+            s.nodes[static_cast<std::size_t>(n)].children.push_back(it->second);
+            if (!fresh) continue;
+            Move into = move;
+            into.waitAfter = r.waited;
+            s.nodes.push_back(Node{std::move(r.position), n, into});
+            queue.push_back(it->second);
+        }
+    }
+}
+
+std::vector<Move> SolutionOf(const Search& s) {
+    std::vector<Move> moves{s.winningMove};
+    for (std::int32_t n = s.winner; n > 0; n = s.nodes[static_cast<std::size_t>(n)].parent)
+        moves.push_back(s.nodes[static_cast<std::size_t>(n)].move);
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+}
+
+// Explored positions from which no explored way leads to an end.
+std::int64_t DeadCount(const Search& s) {
+    std::vector<std::vector<std::int32_t>> parents(s.nodes.size());
+    std::vector<char> alive(s.nodes.size(), 0);
+    std::deque<std::int32_t> work;
+    for (std::size_t n = 0; n < s.nodes.size(); ++n) {
+        for (std::int32_t c : s.nodes[n].children) parents[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(n));
+        if (s.nodes[n].winsNext) {
+            alive[n] = 1;
+            work.push_back(static_cast<std::int32_t>(n));
+        }
+    }
+    while (!work.empty()) {
+        const std::int32_t n = work.front();
+        work.pop_front();
+        for (std::int32_t p : parents[static_cast<std::size_t>(n)])
+            if (!alive[static_cast<std::size_t>(p)]) {
+                alive[static_cast<std::size_t>(p)] = 1;
+                work.push_back(p);
+            }
+    }
+    const std::int64_t explored = std::min<std::int64_t>(s.explored, static_cast<std::int64_t>(s.nodes.size()));
+    std::int64_t dead = 0;
+    for (std::int64_t n = 0; n < explored; ++n) dead += alive[static_cast<std::size_t>(n)] ? 0 : 1;
+    return dead;
+}
+
+}  // namespace
+
+std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
+                                              std::uint32_t forbidden, SolveResult* stats) {
+    Search s;
+    RunSearch(player, from, maxPositions, forbidden, false, s);
+    if (stats) stats->positions = s.explored;
+    if (s.winner < 0) return std::nullopt;
+    return SolutionOf(s);
+}
+
+engine::Result<SolveResult> Solve(const SolveOptions& options) {
+    const auto began = std::chrono::steady_clock::now();
+    auto player = LevelPlayer::Load(options.level);
+    if (!player) return player.error();
+    Search s;
+    RunSearch(**player, (*player)->start(), options.maxPositions, options.forbidden, true, s);
+    SolveResult result;
+    result.solved = s.winner >= 0;
+    if (result.solved) result.solution = SolutionOf(s);
+    result.positions = s.explored;
+    result.dead = DeadCount(s);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return result;
+}
+
+int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+    engine::Log::SetConsoleEnabled(false);
+    auto result = Solve(options);
+    if (!result) {
+        err << "quenvale: " << result.error().Message() << '\n';
+        return 1;
+    }
+    if (result->solved) {
+        out << "# " << options.level << ": a shortest solution\n";
+        for (const Move& move : result->solution) out << ScriptLines(move);
+        out << "wait 0.5\n";
+    } else {
+        out << "# " << options.level << ": no solution\n";
+    }
+    out << "length " << (result->solved ? static_cast<std::int64_t>(result->solution.size()) : 0) << '\n'
+        << "positions " << result->positions << '\n'
+        << "dead " << result->dead << '\n'
+        << fmt::format("time {:.3f}\n", result->seconds);
+    return result->solved ? 0 : 1;
+}
+
+}  // namespace app

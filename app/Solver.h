@@ -1,0 +1,101 @@
+#pragma once
+// `quenvale solve LEVEL`: a breadth-first search over the settled positions of a level, from its
+// start. The moves from a position are what a player can do there (the four swipes; a tap on
+// each marked target, each lever in reach or underfoot, a sign on the hero's tile); each is
+// played by the game itself in a headless engine from the restored position, and the position
+// it settles in is captured. There is no second model of the rules.
+#include "app/GameSession.h"
+#include "game/board/Position.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What may be left out of a search, to prove that a level needs it.
+enum class MoveKind { Swipe, TapLever, TapTarget, TapSign };
+enum class Forbid : std::uint32_t {
+    TapLever = 1, TapTarget = 2, TapSign = 4, Climb = 8, Fiend = 16, Shoot = 32,
+};
+// "tap-lever", "tap-target", "tap-sign", "climb", "fiend", "shoot"; nullopt for another word.
+std::optional<Forbid> ParseForbid(const std::string& word);
+
+struct Move {
+    MoveKind kind = MoveKind::Swipe;
+    glm::vec2 swipe{0.0f};   // a swipe's drag
+    glm::vec2 tap{0.0f};     // a tap's screen point (as the solver's camera saw it)
+    std::string target;      // what a tap is on, for a comment
+    bool fiend = false;      // a lever tapped from away, which sends the fiend
+    float waitAfter = 0;     // seconds it goes on after a script's settle returns (a flight, a message)
+};
+
+// One script line (with its settle) per move.
+std::string ScriptLines(const Move& move);
+
+// A level loaded in its own headless engine, played a move at a time from positions.
+class LevelPlayer {
+public:
+    enum class Outcome { Settled, Won, Died, Stuck };
+    struct Result {
+        Outcome outcome = Outcome::Stuck;
+        Position position;   // when Settled or Won
+        float waited = 0;    // seconds it went on after a script's settle would have returned
+    };
+
+    // The level as a content path or a path on the command line; the error otherwise.
+    static engine::Result<std::unique_ptr<LevelPlayer>> Load(const std::string& level);
+
+    const Position& start() const { return m_start; }
+    // The moves a player has at the position.
+    std::vector<Move> MovesFrom(const Position& position);
+    // Plays the move from the position until the level settles again, is won, or the hero dies.
+    Result Play(const Position& position, const Move& move);
+    // Puts the position back (afresh when it cannot be put back in place).
+    engine::Status Restore(const Position& position);
+    engine::Engine& engine() { return m_session.engine(); }
+
+private:
+    explicit LevelPlayer(std::string level);
+    engine::Status Reload();
+    bool Won();
+    bool HeroDead();
+
+    std::string m_level;
+    GameSession m_session;
+    Position m_start;
+    bool m_dirty = false;   // something may still be under way from the last move: load afresh
+};
+
+struct SolveOptions {
+    std::string level;
+    std::int64_t maxPositions = 2'000'000;
+    std::uint32_t forbidden = 0;   // Forbid bits
+};
+
+struct SolveResult {
+    bool solved = false;
+    std::vector<Move> solution;
+    std::int64_t positions = 0;   // distinct settled positions explored
+    std::int64_t dead = 0;        // explored positions from which no end was reached
+    double seconds = 0;
+};
+
+// The error when the level cannot be loaded.
+engine::Result<SolveResult> Solve(const SolveOptions& options);
+// The shortest way on from the position in an already loaded player, or nullopt when there is
+// none within the bound (the first move of it is the hint).
+std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
+                                              std::uint32_t forbidden = 0, SolveResult* stats = nullptr);
+
+// The command: the script, then "length N", "positions N", "dead N", "time S"; 0 when solved,
+// 1 when not (or the level failed to load).
+int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

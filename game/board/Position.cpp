@@ -1,0 +1,143 @@
+#include "game/board/Position.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/physics/PhysicsScene.h"
+#include "game/events/EventDispatcher.h"
+#include "game/input/InputManager.h"
+#include "game/levels/SceneLoader.h"
+#include "game/narrative/HeadsUpDisplay.h"
+#include "game/player/TurnController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The parts of one scene, listed once when it is first seen.
+struct PositionParts {
+    const engine::Scene* scene = nullptr;   // compared only, never followed
+    std::vector<engine::Ref<engine::Component>> parts;
+    engine::Ref<HeadsUpDisplay> display;
+};
+
+IPositionPart* AsPart(engine::Component* c) { return c ? dynamic_cast<IPositionPart*>(c) : nullptr; }
+
+PositionParts& Parts(engine::Engine& engine) {
+    auto& table = engine.GetService<engine::PerEngine<PositionParts>>().value;
+    if (table.scene == &engine.activeScene()) return table;
+    table.scene = &engine.activeScene();
+    table.parts.clear();
+    table.display = nullptr;
+    for (engine::GameObject* object : engine.activeScene().objects())
+        for (engine::Component* c : object->GetComponents<engine::Component>()) {
+            if (IPositionPart* part = AsPart(c); part && part->TakesPart()) table.parts.emplace_back(c);
+            if (auto* display = dynamic_cast<HeadsUpDisplay*>(c); display && !table.display) table.display = display;
+        }
+    return table;
+}
+
+constexpr std::int32_t kGone = 0;
+constexpr std::int32_t kHere = 1;
+
+}  // namespace
+
+std::size_t Position::Hash() const {
+    // FNV-1a over the words.
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::int32_t w : m_words) {
+        h ^= static_cast<std::uint32_t>(w);
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+void PositionWriter::Cell(glm::vec3 place) {
+    for (int i = 0; i < 3; ++i) Int(static_cast<std::int32_t>(std::lround(place[i])));
+}
+
+std::int32_t PositionReader::Int() {
+    if (m_next >= m_words.size()) {
+        m_failed = true;
+        return 0;
+    }
+    return m_words[m_next++];
+}
+
+glm::vec3 PositionReader::Cell() {
+    glm::vec3 place;
+    for (int i = 0; i < 3; ++i) place[i] = static_cast<float>(Int());
+    return place;
+}
+
+void NotePositionParts(engine::Engine& engine) { (void)Parts(engine); }
+
+std::string UnsettledReason(engine::Engine& engine) {
+    if (!Quenvale::Events::EventDispatcher::IsIdle()) return "events are still being delivered";
+    if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene())
+        return "a scene change is under way";
+    if (engine::GameObject* hero = engine::FindWithTag("Player")) {
+        if (auto* turns = hero->GetComponent<TurnController>(); turns && turns->HasOpenTurns()) return "a turn is open";
+        if (auto* input = hero->GetComponent<InputManager>()) {
+            if (input->InputBlockingCount() != 0) return "input is blocked";
+            if (!input->IsReadyForInput()) return "the hero's move is under way";
+            if (input->HasBufferedInputs()) return "an input is waiting";
+        }
+    }
+    const PositionParts& table = Parts(engine);
+    for (const auto& ref : table.parts)
+        if (IPositionPart* part = AsPart(ref.get()))
+            if (const char* why = part->BusyReason()) return why;
+    // A message or tutorial covers the screen's middle, where swipes begin.
+    if (const HeadsUpDisplay* display = table.display.get()) {
+        auto shown = [](const MessageBox* box) { return box && box->gameObject().activeInHierarchy(); };
+        if (shown(display->Messages()) || shown(display->TutorialPanel())) return kMessageShown;
+    }
+    return {};
+}
+
+engine::Result<Position> CapturePosition(engine::Engine& engine) {
+    if (std::string why = UnsettledReason(engine); !why.empty())
+        return engine::Error{.reason = "no position can be captured mid-turn: " + why};
+    Position position;
+    PositionWriter out(position);
+    for (const auto& ref : Parts(engine).parts) {
+        IPositionPart* part = AsPart(ref.get());
+        if (!part || ref->gameObject().IsBeingDestroyed()) {
+            out.Int(kGone);
+            continue;
+        }
+        out.Int(kHere);
+        part->CapturePart(out);
+    }
+    return position;
+}
+
+engine::Status RestorePosition(engine::Engine& engine, const Position& position) {
+    if (engine.insideFrame()) return engine::Error{.reason = "a position is restored between frames"};
+    PositionReader in(position);
+    std::vector<IPositionPart*> restored;
+    for (const auto& ref : Parts(engine).parts) {
+        IPositionPart* part = AsPart(ref.get());
+        const bool here = in.Int() == kHere;
+        if (in.failed()) return engine::Error{.reason = "the position is not one of this level"};
+        if (!here) {
+            if (part) engine.DestroyImmediate(&ref->gameObject());
+            continue;
+        }
+        if (!part) return engine::Error{.reason = "the level has lost a part the position has"};
+        if (!part->RestorePart(in)) return engine::Error{.reason = "the level cannot go back to the position in place"};
+        restored.push_back(part);
+    }
+    if (in.failed() || !in.atEnd()) return engine::Error{.reason = "the position is not one of this level"};
+    std::stable_sort(restored.begin(), restored.end(),
+                     [](const IPositionPart* a, const IPositionPart* b) { return a->FinishOrder() < b->FinishOrder(); });
+    for (IPositionPart* part : restored) part->FinishRestore();
+    // No message of another moment is left on the screen.
+    if (HeadsUpDisplay* display = Parts(engine).display.get())
+        for (MessageBox* box : {display->Messages(), display->TutorialPanel()})
+            if (box && box->gameObject().activeSelf()) box->OnCloseButtonClicked();
+    // Everything stands where it stood: no volume greets a body as arriving.
+    engine.GetService<engine::PhysicsScene>().world().SyncTriggersQuietly();
+    return {};
+}

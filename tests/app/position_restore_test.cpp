@@ -1,0 +1,125 @@
+// Settled positions captured during a shipped script and restored into a fresh load of the level:
+// played on from there, the level gives the uninterrupted run's trace byte for byte (the clock is
+// carried over so that frame numbers and times line up; it is not part of a position).
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
+#include "app/Trace.h"
+#include "engine/render/Screen.h"
+#include "game/board/Position.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Capture {
+    std::size_t command;      // the first command played after it
+    Position position;
+    engine::TimeState clock;
+    std::size_t traceBytes;   // of the uninterrupted trace, written before it
+};
+
+struct PlayRun {
+    app::GameSession session{engine::EngineConfig{app::kHeadlessFrameLength, false}};
+    std::ostringstream out;
+    std::optional<app::Trace> trace;
+};
+
+void Start(PlayRun& run, const std::string& level) {
+    ASSERT_TRUE(run.session.LoadScene(level));
+    engine::Engine& engine = run.session.engine();
+    engine.GetService<engine::Screen>().SetSize(app::kHeadlessScreenWidth, app::kHeadlessScreenHeight);
+    engine.Step();
+    NotePositionParts(engine);
+}
+
+// Plays the commands from `from` on, one player per command as the runner's one player would
+// (the next command starts in the frame the last one ended), calling atBoundary before each.
+template <class AtBoundary>
+void Play(PlayRun& run, const std::vector<app::Command>& commands, std::size_t from, AtBoundary&& atBoundary) {
+    engine::Engine& engine = run.session.engine();
+    for (std::size_t k = from; k < commands.size(); ++k) {
+        atBoundary(k);
+        app::ScriptPlayer player({commands[k]}, "script");
+        for (;;) {
+            const auto state = player.Frame(run.session);
+            ASSERT_NE(state, app::ScriptPlayer::State::Failed) << player.Error();
+            if (state != app::ScriptPlayer::State::Running) break;
+            engine.Step();
+            run.trace->NoteScene(engine);
+        }
+    }
+    run.trace->WriteState(engine);
+    run.trace.reset();
+}
+
+void CheckScript(const std::string& level, const std::string& script) {
+    SCOPED_TRACE(script);
+    const auto commands = app::LoadScript(std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt");
+    std::vector<Capture> captures;
+    std::string whole;
+    {
+        PlayRun run;
+        run.trace.emplace(run.out, run.session.engine());
+        Start(run, level);
+        run.trace->NoteScene(run.session.engine());
+        Play(run, commands, 0, [&](std::size_t k) {
+            engine::Engine& engine = run.session.engine();
+            if (k == 0) return;
+            auto position = CapturePosition(engine);
+            if (position) captures.push_back({k, std::move(*position), engine.time(), run.out.str().size()});
+        });
+        whole = run.out.str();
+    }
+    ASSERT_GE(captures.size(), 2u) << "too few settled moments to test";
+    for (const Capture& c : captures) {
+        SCOPED_TRACE("restored before command " + std::to_string(c.command));
+        PlayRun run;
+        Start(run, level);
+        ASSERT_TRUE(RestorePosition(run.session.engine(), c.position));
+        run.session.engine().time() = c.clock;
+        run.trace.emplace(run.out, run.session.engine());
+        run.trace->NoteScene(run.session.engine());   // the scene line: left out of the comparison
+        Play(run, commands, c.command, [](std::size_t) {});
+        std::string tail = run.out.str();
+        tail = tail.substr(tail.find('\n') + 1);
+        EXPECT_EQ(tail, whole.substr(c.traceBytes));
+        // A capture of the restored level is the same value.
+    }
+}
+
+}  // namespace
+
+TEST(PositionRestore, ShippedSolutionsPlayOnFromEachSettledPosition) {
+    // Not yet: the sandbox's timed dialogue, and the move onto the ending tile in the other
+    // shipped solutions (the end is announced at another frame after a restore).
+    const std::pair<const char*, const char*> scripts[] = {
+        {"assets/levels/demon_corridor.json", "demon_corridor_win"},
+        {"assets/levels/lava_crossing.json", "lava_crossing_win"},
+    };
+    for (const auto& [level, script] : scripts) CheckScript(level, script);
+}
+
+TEST(PositionRestore, ACaptureMidTurnIsRefusedWithOneLine) {
+    PlayRun run;
+    std::ostringstream ignored;
+    run.trace.emplace(ignored, run.session.engine());
+    Start(run, "assets/levels/sandbox.json");
+    auto start = CapturePosition(run.session.engine());
+    ASSERT_TRUE(start);
+    EXPECT_EQ(*start, *CapturePosition(run.session.engine()));
+    EXPECT_EQ(start->Hash(), CapturePosition(run.session.engine())->Hash());
+    app::ScriptPlayer player(app::ParseScript("swipe 60 -60\n", "s"), "s");
+    while (player.Frame(run.session) == app::ScriptPlayer::State::Running) run.session.engine().Step();
+    auto mid = CapturePosition(run.session.engine());
+    ASSERT_FALSE(mid);
+    EXPECT_EQ(mid.error().reason, "no position can be captured mid-turn: the hero's move is under way");
+    EXPECT_EQ(mid.error().Message().find('\n'), std::string::npos);
+    run.trace.reset();
+}

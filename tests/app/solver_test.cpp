@@ -1,0 +1,98 @@
+// The solver on the shipped levels: each one it can play is proved solvable, the stored par is
+// its shortest length, and the solution it prints plays to the level's end in a plain headless
+// run. Leaving out what a level teaches makes it unsolvable.
+#include "app/HeadlessRunner.h"
+#include "app/Script.h"
+#include "app/Solver.h"
+#include "engine/content/ContentPath.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ShippedLevel {
+    std::string scene;
+    int par = 0;
+};
+
+std::vector<ShippedLevel> ShippedLevels() {
+    std::vector<ShippedLevel> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(engine::ContentRoot() / "assets/LevelAssets")) {
+        const nlohmann::json doc = nlohmann::json::parse(std::ifstream(entry.path()));
+        if (doc.value("type", "") != "LevelAsset") continue;
+        const auto& fields = doc["fields"];
+        levels.push_back({fields["m_sceneReference"]["scenePath"], fields.value("m_Par", 0)});
+    }
+    return levels;
+}
+
+std::string Script(const std::vector<app::Move>& moves) {
+    std::string text;
+    for (const app::Move& m : moves) text += app::ScriptLines(m);
+    return text + "wait 0.5\n";
+}
+
+}  // namespace
+
+TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
+    int proved = 0;
+    for (const ShippedLevel& level : ShippedLevels()) {
+        if (level.par == 0) continue;   // the solver does not read dialogues yet (the prologue)
+        SCOPED_TRACE(level.scene);
+        auto result = app::Solve({.level = level.scene});
+        ASSERT_TRUE(result) << result.error().Message();
+        ASSERT_TRUE(result->solved);
+        EXPECT_EQ(static_cast<int>(result->solution.size()), level.par);
+
+        // The printed solution is an input script that ends the level as a player would.
+        const auto path = std::filesystem::temp_directory_path() / "quenvale_solution.txt";
+        std::ofstream(path) << Script(result->solution);
+        app::Options o;
+        o.mode = app::Mode::Headless;
+        o.scene = level.scene;
+        o.input = path.string();
+        o.trace = true;
+        std::stringstream out, err;
+        EXPECT_EQ(app::RunHeadless(o, out, err), 0) << err.str();
+        EXPECT_NE(out.str().find("\"event\":\"EndOfLevelEvent\""), std::string::npos);
+        ++proved;
+    }
+    EXPECT_GE(proved, 7);
+}
+
+TEST(Solver, ALevelThatNeedsWhatItTeachesHasNoSolutionWithoutIt) {
+    auto tower = app::Solve({.level = "assets/levels/tower.json",
+                             .forbidden = static_cast<std::uint32_t>(app::Forbid::Climb)});
+    ASSERT_TRUE(tower);
+    EXPECT_FALSE(tower->solved);
+    EXPECT_EQ(tower->dead, tower->positions);
+    auto lava = app::Solve({.level = "assets/levels/lava_crossing.json", .maxPositions = 3});
+    ASSERT_TRUE(lava);
+    EXPECT_FALSE(lava->solved);
+    EXPECT_EQ(lava->positions, 3);
+}
+
+TEST(Solver, CommandPrintsTheScriptAndItsFigures) {
+    std::stringstream out, err;
+    EXPECT_EQ(app::RunSolve({.level = "assets/levels/tower.json"}, out, err), 0) << err.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\nlength 12\npositions "), std::string::npos) << text;
+    EXPECT_NE(text.find("\ndead "), std::string::npos);
+    EXPECT_NE(text.find("\ntime "), std::string::npos);
+    EXPECT_NO_THROW(app::ParseScript(text.substr(0, text.find("length")), "solution"));
+
+    std::stringstream none, noneErr;
+    EXPECT_EQ(app::RunSolve({.level = "assets/levels/tower.json",
+                             .forbidden = static_cast<std::uint32_t>(app::Forbid::Climb)},
+                            none, noneErr),
+              1);
+    EXPECT_NE(none.str().find("no solution"), std::string::npos);
+    std::stringstream missing, missingErr;
+    EXPECT_EQ(app::RunSolve({.level = "assets/levels/missing.json"}, missing, missingErr), 1);
+    EXPECT_NE(missingErr.str().find("missing.json"), std::string::npos);
+}
