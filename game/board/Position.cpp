@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/physics/PhysicsScene.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
@@ -79,7 +80,7 @@ std::string UnsettledReason(engine::Engine& engine) {
     if (engine::GameObject* hero = engine::FindWithTag("Player")) {
         if (auto* turns = hero->GetComponent<TurnController>(); turns && turns->HasOpenTurns()) return "a turn is open";
         if (auto* input = hero->GetComponent<InputManager>()) {
-            if (input->InputBlockingCount() != 0) return "input is blocked";
+            if (Board::Current().Gate().Drops()) return "input is blocked";
             if (!input->IsReadyForInput()) return "the hero's move is under way";
             if (input->HasBufferedInputs()) return "an input is waiting";
         }
