@@ -32,6 +32,9 @@ namespace ev = Quenvale::Events;
 
 // A move that has not settled in this much play is given up (a level that never comes to rest).
 constexpr int kMaxFramesPerMove = 60 * 30;
+// Frames a move must stay settled before its position counts: a hazard that lands as the last
+// turn closes (lava coming to rest around the hero) kills at the next physics step.
+constexpr int kSettledFrames = 3;
 
 // The four diagonal drags: on every face they are the four directions.
 constexpr glm::vec2 kSwipes[] = {{60, 60}, {60, -60}, {-60, 60}, {-60, -60}};
@@ -175,14 +178,15 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
     // A script's settle returns as soon as no turn is open; what goes on without one (a fiend's
     // flight, a message up) is waited for after it.
     std::optional<double> scriptSettled;
-    for (int frame = 0;; ++frame) {
+    for (int frame = 0, quiet = 0;; ++frame) {
         if (!scriptSettled && m_session.IsSettled()) scriptSettled = engine.time().time;
         if (HeroDead()) {
             m_dirty = true;
             result.outcome = Outcome::Died;
             return result;
         }
-        if (UnsettledReason(engine).empty()) break;
+        quiet = UnsettledReason(engine).empty() ? quiet + 1 : 0;
+        if (quiet > kSettledFrames) break;
         if (frame > kMaxFramesPerMove) {
             m_dirty = true;
             return result;
