@@ -1,11 +1,13 @@
 // Every level of the four chapters played headless by its shipped scripts: the winning one
 // reaches the ending tile without a death, the losing one dies the way the level means the
 // player to (and the level is asked for again). A level added to the chapters adds a row.
+#include "app/Solver.h"
 #include "played_level.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,13 +40,13 @@ const ChapterLevel kLevels[] = {
     {"spike_gate", {6, 0, 1}, "OnTile", {2, 0, 1}, Death::Spikes},
     {"forge_run", {9, 0, 0}, "OnTile", {8, 0, 0}, Death::Lava},
     {"heart_of_forge", {13, 0, 1}, "OnTile", {12, 0, 1}, Death::Lava},
-    {"ember_ascent", {3, 2, 1}, "OnTile", {4, 2, 0}, Death::Lava},
+    {"ember_ascent", {3, 2, 1}, "OnTile", {4, 1, 0}, Death::Lava},
     {"twin_watchers", {0, 0, 9}, "OnTile", {0, 0, 2}, Death::Soul},
     {"soul_ferry", {7, 0, 0}, "OnTile", {6, 0, 0}, Death::Soul},
     {"fiends_errand", {10, 0, 1}, "OnTile", {4, 0, 2}, Death::Spikes},
     {"frozen_gates", {8, 0, 1}, "OnTile", {5, 0, 1}, Death::Soul},
     {"demons_toll", {6, 0, 3}, "OnTile", {6, 0, 2}, Death::Soul},
-    {"quenvale_summit", {12, 1, 4}, "OnTile", {11, 0, 0}, Death::Lava},
+    {"quenvale_summit", {4, 1, 3}, "SouthOfTile", {8, 0, 0}, Death::Lava},
     {"epilogue", {2, 0, 2}, "OnTile", {}, Death::None}
 };
 
@@ -98,6 +100,58 @@ TEST_P(ChapterLevelTest, TheLosingScriptDiesTheWayTheLevelMeans) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, ChapterLevelTest, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.level); });
+
+// What each level teaches, as the solver's moves to leave out: without any one of them the
+// level has no solution (its par, the shortest with everything, is checked with the solver's).
+struct Teaching {
+    const char* level;
+    std::vector<const char*> needs;   // --forbid kinds
+};
+
+const Teaching kTeachings[] = {
+    {"sandbox", {"climb"}},
+    {"tower", {"climb"}},
+    {"fiend_bridge", {"fiend"}},
+    {"vales_gate", {"fiend", "climb"}},
+    {"hanging_stair", {"climb"}},
+    {"waking_demon", {"climb"}},
+    {"soul_well", {"shoot"}},
+    {"watchers_wall", {"climb"}},
+    {"long_hall", {"shoot", "climb"}},
+    {"sunken_crown", {"shoot", "climb"}},
+    {"hand_lever", {"tap-lever"}},
+    {"one_charge", {"fiend", "tap-lever"}},
+    {"ferry", {"fiend"}},
+    {"spike_gate", {"fiend", "tap-lever"}},
+    {"forge_run", {"tap-lever"}},
+    {"heart_of_forge", {"fiend", "tap-lever"}},
+    {"ember_ascent", {"climb"}},
+    {"twin_watchers", {"shoot", "climb"}},
+    {"soul_ferry", {"fiend", "shoot"}},
+    {"fiends_errand", {"fiend"}},
+    {"frozen_gates", {"fiend", "shoot"}},
+    {"demons_toll", {"shoot"}},
+    {"quenvale_summit", {"fiend", "shoot", "climb"}},
+};
+
+class LevelTeachingTest : public ::testing::TestWithParam<Teaching> {};
+
+TEST_P(LevelTeachingTest, WithoutWhatItTeachesTheLevelHasNoSolution) {
+    const Teaching& t = GetParam();
+    for (const char* kind : t.needs) {
+        SCOPED_TRACE(kind);
+        const auto forbid = app::ParseForbid(kind);
+        ASSERT_TRUE(forbid);
+        auto result = app::Solve({.level = std::string("assets/levels/") + t.level + ".json",
+                                  .forbidden = static_cast<std::uint32_t>(*forbid)});
+        ASSERT_TRUE(result) << result.error().Message();
+        EXPECT_FALSE(result->solved);
+        EXPECT_EQ(result->dead, result->positions) << "every position it reaches is a dead end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, LevelTeachingTest, ::testing::ValuesIn(kTeachings),
                          [](const auto& info) { return std::string(info.param.level); });
 
 }  // namespace
