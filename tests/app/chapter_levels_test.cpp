@@ -154,4 +154,16 @@ TEST_P(LevelTeachingTest, WithoutWhatItTeachesTheLevelHasNoSolution) {
 INSTANTIATE_TEST_SUITE_P(Chapters, LevelTeachingTest, ::testing::ValuesIn(kTeachings),
                          [](const auto& info) { return std::string(info.param.level); });
 
+TEST(ChapterEndingTest, TheLastLevelLeadsThroughTheEpilogueToTheMainMenu) {
+    PlayedLevel p = PlayScene("", "summit_to_ending");
+    ASSERT_EQ(p.status, 0) << p.err;
+    std::vector<std::string> scenes;
+    for (const Json& l : p.lines)
+        if (l.contains("scene") && !l.contains("state")) scenes.push_back(l["scene"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "QuenvaleSummit", "Epilogue", "MainMenu"}));
+    EXPECT_EQ(p.Count("EndOfLevelEvent"), 2);
+    EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
+    EXPECT_TRUE(p.Logged("Dialogue sentence 6: The Lover: The end. Thank you for bringing me home."));
+}
+
 }  // namespace
