@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "app/HintFinder.h"
+
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
 #include "engine/core/Application.h"
@@ -62,6 +64,7 @@ engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene)
 
 GameSession::GameSession(engine::EngineConfig config) {
     QuenvaleGameInit();
+    InstallHintFinder();
     m_engine = std::make_unique<engine::Engine>(config);
     m_buildList = engine::LoadBuildList(*m_engine);
 }

@@ -1,6 +1,8 @@
 #include "app/InputBridge.h"
 
 #include "app/TouchGesture.h"
+#include "game/board/HintBoard.h"
+#include "game/board/UndoHistory.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UISystem.h"
@@ -58,6 +60,14 @@ void InputBridge::OnKeyDown(SDL_Keycode key, bool repeat) {
     if (repeat) return;   // a held key repeats by the hero's pace, not the keyboard's
     if (key == SDLK_ESCAPE) {
         OnEscape();
+        return;
+    }
+    if (key == SDLK_z || key == SDLK_BACKSPACE) {
+        UndoHistory::Of(m_engine).RequestUndo();
+        return;
+    }
+    if (key == SDLK_h) {
+        HintBoard::Of(m_engine).RequestHint();
         return;
     }
     if (MenuKey(key)) return;

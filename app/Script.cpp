@@ -39,6 +39,9 @@ const char* ScriptCommandsHelp() {
            "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
            "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
            "  touch NAME     tap where the named scene object (a lever, an enemy, a sign) is drawn now (fails if missing or off screen)\n"
+           "  undo           take back the last move (as the Undo button), and wait until it is\n"
+           "  hint           ask for a hint (as the Hint button) and wait until it shows (10 s at most)\n"
+           "  follow         play the move the hint shows (fails when none shows)\n"
            "  quit           stop here\n";
 }
 
@@ -86,6 +89,9 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
             c.kind = verb == "press" ? CommandKind::Press : CommandKind::Touch;
             // Names may hold spaces ("Back to main menu"): the rest of the line, spaces collapsed.
             for (std::size_t k = 1; k < words.size(); ++k) c.name += (k > 1 ? " " : "") + std::string(words[k]);
+        } else if (verb == "undo" || verb == "hint" || verb == "follow") {
+            expect(0, verb);
+            c.kind = verb == "undo" ? CommandKind::Undo : verb == "hint" ? CommandKind::Hint : CommandKind::Follow;
         } else if (verb == "quit") {
             expect(0, "quit");
             c.kind = CommandKind::Quit;

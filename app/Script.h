@@ -1,6 +1,6 @@
 #pragma once
 // Input scripts for headless runs and screenshots: one command a line (swipe DX DY, tap X Y,
-// wait SECONDS, settle [MAX], press NAME, touch NAME, quit; ScriptCommandsHelp says what each does, and --help prints
+// wait SECONDS, settle [MAX], press NAME, touch NAME, undo, hint, follow, quit; ScriptCommandsHelp says what each does, and --help prints
 // it). Blank lines and lines starting with '#' are ignored.
 #include <filesystem>
 #include <stdexcept>
@@ -10,7 +10,7 @@
 
 namespace app {
 
-enum class CommandKind { Swipe, Tap, Wait, Settle, Press, Touch, Quit };
+enum class CommandKind { Swipe, Tap, Wait, Settle, Press, Touch, Undo, Hint, Follow, Quit };
 
 struct Command {
     CommandKind kind;

@@ -1,11 +1,14 @@
 #include "app/ScriptPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/HintBoard.h"
+#include "game/board/UndoHistory.h"
 
 #include <fmt/format.h>
 
@@ -69,8 +72,7 @@ std::optional<glm::vec2> TouchPoint(engine::Engine& engine, const std::string& n
         return std::nullopt;
     }
     glm::vec3 world = target->transform().position();
-    if (auto* collider = target->GetComponentInChildren<engine::Collider>())
-        world = collider->transform().TransformPoint(collider->center());
+    if (auto* shape = target->GetComponentInChildren<engine::Collider>()) world = 0.5f * (shape->bounds().min + shape->bounds().max);
     const glm::vec3 screen = camera->WorldToScreenPoint(world);
     if (screen.z <= 0) {
         why = "the object is behind the camera";
@@ -139,6 +141,46 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                     return State::Failed;
                 }
                 m_gesture = TouchGesture::Tap(kGestureFinger, *at);
+                continue;
+            }
+            case CommandKind::Undo:
+                if (!m_asked) {
+                    m_asked = true;
+                    UndoHistory::Of(engine).RequestUndo();
+                }
+                if (UndoHistory::Of(engine).undoPending()) return State::Running;
+                m_asked = false;
+                break;
+            case CommandKind::Hint: {
+                HintBoard& hints = HintBoard::Of(engine);
+                if (!m_asked) {
+                    // A hint is for a position at rest: whatever is under way ends first.
+                    if (!UnsettledReason(engine).empty() && now - m_startedAt < 10.0) return State::Running;
+                    m_asked = true;
+                    hints.RequestHint();
+                    // The answer reaches the game at the next frame's main-thread drain.
+                    if (hints.pending() && hints.WaitForAnswer(10.0)) return State::Running;
+                }
+                m_asked = false;
+                if (!hints.Shown()) {
+                    m_error = fmt::format("{}:{}: hint: no hint came", m_fileName, c.line);
+                    return State::Failed;
+                }
+                break;
+            }
+            case CommandKind::Follow: {
+                const HintMove* hint = HintBoard::Of(engine).Shown();
+                std::optional<glm::vec2> tapAt;
+                std::string why;
+                if (hint && hint->kind == HintMove::Kind::Tap) tapAt = TouchPoint(engine, hint->target, why);
+                if (hint && hint->kind == HintMove::Kind::Swipe) {
+                    m_gesture = TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), hint->swipe);
+                } else if (tapAt) {
+                    m_gesture = TouchGesture::Tap(kGestureFinger, *tapAt);
+                } else {
+                    m_error = fmt::format("{}:{}: follow: no move is hinted", m_fileName, c.line);
+                    return State::Failed;
+                }
                 continue;
             }
             case CommandKind::Quit:

@@ -29,6 +29,7 @@ private:
     std::string m_fileName;
     std::size_t m_next = 0;
     bool m_started = false;     // the current command's start time is taken
+    bool m_asked = false;       // undo or hint: asked for, waiting for it
     double m_startedAt = 0.0;   // real seconds
     std::optional<TouchGesture> m_gesture;
     std::string m_error;

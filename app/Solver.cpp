@@ -7,8 +7,10 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "game/board/UndoHistory.h"
 #include "game/bow/BowTarget.h"
 #include "game/events/EventBus.h"
+#include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
@@ -19,7 +21,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -32,9 +33,6 @@ namespace ev = Quenvale::Events;
 
 // A move that has not settled in this much play is given up (a level that never comes to rest).
 constexpr int kMaxFramesPerMove = 60 * 30;
-// Frames a move must stay settled before its position counts: a hazard that lands as the last
-// turn closes (lava coming to rest around the hero) kills at the next physics step.
-constexpr int kSettledFrames = 3;
 
 // The four diagonal drags: on every face they are the four directions.
 constexpr glm::vec2 kSwipes[] = {{60, 60}, {60, -60}, {-60, 60}, {-60, -60}};
@@ -98,6 +96,7 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
     std::unique_ptr<LevelPlayer> player(new LevelPlayer(level));
     if (engine::Status loaded = player->Reload(); !loaded) return loaded.error();
     engine::Engine& engine = player->engine();
+    engine::Engine::Scope current(engine);
     for (int frame = 0; !UnsettledReason(engine).empty(); ++frame) {
         if (frame > kMaxFramesPerMove) return engine::Error{.file = level, .reason = "the level never settles at its start"};
         engine.Step();
@@ -110,16 +109,21 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
 
 engine::Status LevelPlayer::Reload() {
     engine::Engine& engine = m_session.engine();
+    engine::Engine::Scope current(engine);
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
+    UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
     engine.Step();   // Start runs
     NotePositionParts(engine);
+    // What the last scene's teardown left queued on the bus is worked off first.
+    for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
     m_dirty = false;
     return {};
 }
 
 engine::Status LevelPlayer::Restore(const Position& position) {
     engine::Engine& engine = m_session.engine();
+    engine::Engine::Scope current(engine);
     if (!m_dirty && RestorePosition(engine, position)) return {};
     if (engine::Status loaded = Reload(); !loaded) return loaded;
     return RestorePosition(engine, position);
@@ -132,6 +136,7 @@ bool LevelPlayer::HeroDead() {
 }
 
 std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
+    engine::Engine::Scope current(engine());
     std::vector<Move> moves;
     if (!Restore(position)) return moves;
     for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
@@ -168,6 +173,7 @@ bool LevelPlayer::Won() {
 }
 
 LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move) {
+    engine::Engine::Scope current(engine());
     Result result;
     if (!Restore(position)) return result;
     engine::Engine& engine = m_session.engine();
@@ -178,15 +184,14 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
     // A script's settle returns as soon as no turn is open; what goes on without one (a fiend's
     // flight, a message up) is waited for after it.
     std::optional<double> scriptSettled;
-    for (int frame = 0, quiet = 0;; ++frame) {
+    for (int frame = 0;; ++frame) {
         if (!scriptSettled && m_session.IsSettled()) scriptSettled = engine.time().time;
         if (HeroDead()) {
             m_dirty = true;
             result.outcome = Outcome::Died;
             return result;
         }
-        quiet = UnsettledReason(engine).empty() ? quiet + 1 : 0;
-        if (quiet > kSettledFrames) break;
+        if (UnsettledReason(engine).empty()) break;
         if (frame > kMaxFramesPerMove) {
             m_dirty = true;
             return result;
@@ -227,6 +232,7 @@ struct Search {
 // Breadth first; stops at the first win unless every position is wanted (for the dead count).
 void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions, std::uint32_t forbidden,
                bool exhaustive, Search& s) {
+    engine::Engine::Scope current(player.engine());
     s.nodes.push_back(Node{from});
     s.index.emplace(from, 0);
     std::deque<std::int32_t> queue{0};
@@ -242,13 +248,6 @@ void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositi
             if (!Allowed(move, forbidden)) continue;
             if (noClimb && onWall) continue;
             LevelPlayer::Result r = player.Play(here, move);
-            if (std::getenv("SOLVE_DEBUG")) {
-                engine::GameObject* hero = Hero();
-                auto* g = hero ? hero->GetComponent<GridEntity>() : nullptr;
-                glm::vec3 t = g && g->CurrentTile() ? g->CurrentTile()->transform().position() : glm::vec3(-9);
-                fmt::print(stderr, "node {} move {} {} {} tap {} {} -> {} hero ({},{},{}) face {}\n", n, static_cast<int>(move.kind), move.swipe.x, move.swipe.y, move.tap.x, move.tap.y,
-                           static_cast<int>(r.outcome), t.x, t.y, t.z, static_cast<int>(g ? g->CurrentOrientation() : EntityOrientation::OnTile));
-            }
             if (r.outcome == LevelPlayer::Outcome::Died || r.outcome == LevelPlayer::Outcome::Stuck) continue;
             if (noClimb && HeroFace() != EntityOrientation::OnTile) continue;
             if (r.outcome == LevelPlayer::Outcome::Won) {

@@ -1,6 +1,7 @@
 #include "game/GameInit.h"
 
 #include "game/GameTypes.h"
+#include "game/board/UndoHistory.h"
 #include "game/events/Ticker.h"
 
 #include <mutex>
@@ -12,5 +13,6 @@ void QuenvaleGameInit() {
     std::call_once(once, [] {
         RegisterGameTypes();
         Quenvale::Events::InstallTicker();
+        UndoHistory::Install();
     });
 }

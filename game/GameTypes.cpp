@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/board/PlayControls.h"
 
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/StateMachineBehaviour.h"
@@ -64,4 +65,5 @@ void RegisterGameTypes() {
     engine::RegisterComponent<ArrowController>("ArrowController");
     engine::RegisterAsset<DialogueAsset>("DialogueAsset");
     engine::RegisterComponent<DialogueTrigger>("DialogueTrigger");
+    engine::RegisterComponent<PlayControls>("PlayControls");
 }

@@ -326,6 +326,11 @@ void PhysicsWorld::SyncTriggersQuietly() {
     m_pairs = std::set<Pair>(now.begin(), now.end());
 }
 
+bool PhysicsWorld::HasUnreportedPairs() {
+    const std::vector<Pair> now = CurrentPairs();
+    return !std::equal(now.begin(), now.end(), m_pairs.begin(), m_pairs.end());
+}
+
 void PhysicsWorld::StepTriggers() {
     if (m_steppingTriggers) return;   // a listener stepping again would report pairings twice
     m_steppingTriggers = true;

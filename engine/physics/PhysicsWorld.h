@@ -114,6 +114,8 @@ public:
     // Takes the pairings as they are now for the ones reported, without reporting anything:
     // bodies put in place (a position restored) are where they already were, not arriving.
     void SyncTriggersQuietly();
+    // A pairing began or ended since the last trigger step: the next one will report it.
+    bool HasUnreportedPairs();
     void SetTriggerListener(TriggerListener listener) { m_listener = std::move(listener); }
     std::size_t pairCount() const { return m_pairs.size(); }
 

@@ -5,10 +5,10 @@
 #include "engine/physics/PhysicsScene.h"
 #include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
+#include "game/board/Board.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
 #include "game/narrative/HeadsUpDisplay.h"
-#include "game/player/TurnController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,14 +77,14 @@ std::string UnsettledReason(engine::Engine& engine) {
     if (!Quenvale::Events::EventDispatcher::IsIdle()) return "events are still being delivered";
     if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene())
         return "a scene change is under way";
-    if (engine::GameObject* hero = engine::FindWithTag("Player")) {
-        if (auto* turns = hero->GetComponent<TurnController>(); turns && turns->HasOpenTurns()) return "a turn is open";
-        if (auto* input = hero->GetComponent<InputManager>()) {
-            if (Board::Current().Gate().Drops()) return "input is blocked";
-            if (!input->IsReadyForInput()) return "the hero's move is under way";
-            if (input->HasBufferedInputs()) return "an input is waiting";
-        }
-    }
+    const Board& board = engine.GetService<Board>();
+    if (board.HasOpenTurns()) return "a turn is open";
+    if (!board.Gate().IsOpen()) return "input is held: " + board.Gate().Describe();
+    if (engine::GameObject* hero = engine::FindWithTag("Player"))
+        if (auto* input = hero->GetComponent<InputManager>(); input && input->HasBufferedInputs()) return "an input is waiting";
+    // A volume has yet to hear that a body came or went (lava landing on the hero).
+    if (auto* physics = engine.FindService<engine::PhysicsScene>(); physics && physics->world().HasUnreportedPairs())
+        return "a trigger has yet to report";
     const PositionParts& table = Parts(engine);
     for (const auto& ref : table.parts)
         if (IPositionPart* part = AsPart(ref.get()))
@@ -115,7 +115,8 @@ engine::Result<Position> CapturePosition(engine::Engine& engine) {
 }
 
 engine::Status RestorePosition(engine::Engine& engine, const Position& position) {
-    if (engine.insideFrame()) return engine::Error{.reason = "a position is restored between frames"};
+    if (!Quenvale::Events::EventDispatcher::IsIdle())
+        return engine::Error{.reason = "a position is not restored while events are being delivered"};
     PositionReader in(position);
     std::vector<IPositionPart*> restored;
     for (const auto& ref : Parts(engine).parts) {

@@ -119,7 +119,7 @@ TEST(PositionRestore, ACaptureMidTurnIsRefusedWithOneLine) {
     while (player.Frame(run.session) == app::ScriptPlayer::State::Running) run.session.engine().Step();
     auto mid = CapturePosition(run.session.engine());
     ASSERT_FALSE(mid);
-    EXPECT_EQ(mid.error().reason, "no position can be captured mid-turn: the hero's move is under way");
+    EXPECT_EQ(mid.error().reason.rfind("no position can be captured mid-turn: input is held", 0), 0u) << mid.error().reason;
     EXPECT_EQ(mid.error().Message().find('\n'), std::string::npos);
     run.trace.reset();
 }

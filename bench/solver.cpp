@@ -1,0 +1,139 @@
+// The solver, undo and the hint, headless, each timed from end to end:
+//   Solve/<level>       a whole search of a shipped level (positions explored, positions a
+//                       second and the solution's length as counters);
+//   Move/one_swipe      the baseline: one move played from a restored position, as the search
+//                       plays each of its moves;
+//   Undo/<level>        from the request to the frame with the position put back, on the largest
+//                       shipped level (demon_corridor), after five moves;
+//   Hint/<position>     the hint's search in an engine of its own from three positions of Fiend
+//                       Bridge: its start, before the fiend is sent, and on the bridge.
+// Printed afterwards as ratios against the baseline move.
+#include "app/Solver.h"
+#include "bench/RatioReporter.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "app/HeadlessRunner.h"
+#include "app/ScriptPlayer.h"
+#include "game/board/UndoHistory.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kLevels[] = {"sandbox", "demon_corridor", "soul_watch", "lava_crossing", "crumbling_path", "tower",
+                               "fiend_bridge"};
+
+std::string LevelPath(const std::string& level) { return "assets/levels/" + level + ".json"; }
+
+void SolveLevel(benchmark::State& state, std::string level) {
+    app::SolveResult last;
+    for (auto _ : state) {
+        auto result = app::Solve({.level = LevelPath(level)});
+        if (!result || !result->solved) {
+            state.SkipWithError("not solved");
+            return;
+        }
+        last = *result;
+    }
+    state.counters["positions"] = static_cast<double>(last.positions);
+    state.counters["positions/s"] = static_cast<double>(last.positions) / last.seconds;
+    state.counters["length"] = static_cast<double>(last.solution.size());
+}
+
+void OneMove(benchmark::State& state) {
+    auto solved = app::Solve({.level = LevelPath("tower")});
+    auto player = app::LevelPlayer::Load(LevelPath("tower"));
+    if (!solved || !player) {
+        state.SkipWithError("no level");
+        return;
+    }
+    const app::Move first = solved->solution.front();   // a step the hero makes, not one refused
+    for (auto _ : state) benchmark::DoNotOptimize((*player)->Play((*player)->start(), first));
+}
+
+// The first moves of the level's shortest solution, each as the script lines that play it.
+std::vector<std::vector<app::Command>> FirstMoves(const std::string& level, std::size_t count) {
+    auto solved = app::Solve({.level = LevelPath(level)});
+    std::vector<std::vector<app::Command>> moves;
+    for (std::size_t i = 0; solved && i < count && i < solved->solution.size(); ++i)
+        moves.push_back(app::ParseScript(app::ScriptLines(solved->solution[i]), level));
+    return moves;
+}
+
+void Undo(benchmark::State& state, std::string level) {
+    app::GameSession game{engine::EngineConfig{app::kHeadlessFrameLength, false}};
+    if (!game.LoadScene(LevelPath(level))) {
+        state.SkipWithError("no level");
+        return;
+    }
+    engine::Engine& engine = game.engine();
+    engine.GetService<engine::Screen>().SetSize(app::kHeadlessScreenWidth, app::kHeadlessScreenHeight);
+    engine.Step();
+    const auto moves = FirstMoves(level, 5);
+    auto play = [&](std::vector<app::Command> commands) {
+        app::ScriptPlayer player(std::move(commands), level);
+        while (player.Frame(game) == app::ScriptPlayer::State::Running) engine.Step();
+        for (int i = 0; i < 3; ++i) engine.Step();   // the history records the settled position
+    };
+    for (const auto& move : moves) play(move);
+    UndoHistory& history = UndoHistory::Of(engine);
+    const std::vector<app::Command> last = moves.back();
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        history.RequestUndo();
+        while (history.undoPending()) engine.Step();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        play(last);   // the move again, for the next undo
+    }
+}
+
+void Hint(benchmark::State& state, int movesFirst) {
+    auto solved = app::Solve({.level = LevelPath("fiend_bridge")});
+    auto player = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
+    if (!solved || !player) {
+        state.SkipWithError("no level");
+        return;
+    }
+    // The position after the first moves of the solution.
+    Position from = (*player)->start();
+    for (int i = 0; i < movesFirst; ++i) from = (*player)->Play(from, solved->solution[static_cast<std::size_t>(i)]).position;
+    for (auto _ : state) {
+        // As the hint does: a fresh engine with the level, then the search.
+        auto fresh = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
+        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, from, 200'000));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleEnabled(false);
+    benchmark::RegisterBenchmark("Move/one_swipe", OneMove)->Unit(benchmark::kMillisecond);
+    for (const char* level : kLevels)
+        benchmark::RegisterBenchmark(fmt::format("Solve/{}", level).c_str(), SolveLevel, std::string(level))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    benchmark::RegisterBenchmark("Undo/demon_corridor", Undo, std::string("demon_corridor"))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(20);
+    const std::pair<const char*, int> hints[] = {{"Hint/start", 0}, {"Hint/before_the_fiend", 2}, {"Hint/on_the_bridge", 4}};
+    for (const auto& [name, moves] : hints) benchmark::RegisterBenchmark(name, Hint, moves)->Unit(benchmark::kMillisecond)->Iterations(3);
+    RatioReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter)) return 1;
+
+    fmt::print("\n");
+    for (const char* level : kLevels)
+        fmt::print("Solve/{} / one move: {}\n", level,
+                   reporter.Ratio(fmt::format("Solve/{}/iterations:1", level), "Move/one_swipe"));
+    fmt::print("Undo/demon_corridor / one move: {}\n",
+               reporter.Ratio("Undo/demon_corridor/iterations:20/manual_time", "Move/one_swipe"));
+    for (const auto& [name, moves] : hints)
+        fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
+    return 0;
+}
