@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/ui/UISystem.h"
+#include "game/presentation/PresentationOptions.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -231,6 +232,8 @@ WindowedGame::FrameResult WindowedGame::Frame() {
         else if (over) m.script.reset();   // the player takes over
     }
     m.input->Update();
+    // The player's animation speed applies to the window only: headless runs keep 1x.
+    if (const auto* options = engine.FindService<PresentationOptions>()) engine.SetPlaySpeed(options->AnimationSpeed());
     engine.Step();
     auto& application = engine.GetService<engine::Application>();
     if (application.quitRequested() && !screenshotMode) return FrameResult::Finished;

@@ -27,9 +27,11 @@
 #include "game/levels/LevelSelectUI.h"
 #include "game/levels/MainMenuScreen.h"
 #include "game/levels/SceneLoader.h"
+#include "game/levels/PresentationSettings.h"
 #include "game/levels/SettingsManager.h"
 #include "game/narrative/MessageBox.h"
 #include "game/player/PlayerTypes.h"
+#include "game/presentation/PresentationTypes.h"
 #include "game/variables/FloatVariable.h"
 #include "game/variables/IntVariable.h"
 
@@ -40,6 +42,7 @@ void RegisterGameTypes() {
     RegisterGridTypes();
     RegisterAudioGameTypes();
     RegisterPlayerTypes();
+    RegisterPresentationTypes();
     engine::RegisterComponent<MovingPlatform>("MovingPlatform");
     engine::RegisterComponent<ShootingLava>("ShootingLava");
     engine::RegisterComponent<FloorCracks>("FloorCracks");
@@ -56,6 +59,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<LevelSelectUI>("LevelSelectUI");
     engine::RegisterComponent<LevelButton>("LevelButton");
     engine::RegisterComponent<SettingsManager>("SettingsManager");
+    engine::RegisterComponent<PresentationSettings>("PresentationSettings");
     engine::RegisterComponent<MainMenuScreen>("MainMenuScreen");
     engine::RegisterComponent<MessageBox>("MessageBox");
     engine::RegisterComponent<MovingEnemy>("MovingEnemy");

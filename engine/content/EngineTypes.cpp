@@ -10,6 +10,7 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/ShadowCaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +32,7 @@ void RegisterEngineTypes() {
     RegisterComponent<Camera>("Camera");
     RegisterComponent<FollowCamera>("FollowCamera");
     RegisterComponent<ShadowCaster>("ShadowCaster");
+    RegisterComponent<PointLight>("PointLight");
     RegisterComponent<BoxCollider>("BoxCollider");
     RegisterComponent<SphereCollider>("SphereCollider");
     RegisterComponent<CapsuleCollider>("CapsuleCollider");

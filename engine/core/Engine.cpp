@@ -271,7 +271,7 @@ void Engine::UpdateTime() {
     float unscaled = static_cast<float>(m_time.realtimeSinceStartup - previous);
     m_time.unscaledDeltaTime = unscaled;
     m_time.unscaledTime += unscaled;
-    m_time.deltaTime = std::min(unscaled, m_time.maximumDeltaTime) * m_time.timeScale;
+    m_time.deltaTime = std::min(unscaled, m_time.maximumDeltaTime) * m_time.timeScale * m_time.playSpeed;
     m_time.time += m_time.deltaTime;
     ++m_time.frameCount;
 }

@@ -121,6 +121,11 @@ public:
     void StepSeconds(float realSeconds);          // frames of frameLength until that much real time
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
     void SetFrameLength(float seconds) { m_config.frameLength = seconds; }
+    // The player's animation speed: scaled time runs this much faster than timeScale alone
+    // makes it (real-time waits do not change). 1 unless the windowed game sets it; a headless
+    // run keeps 1 and so stays deterministic.
+    void SetPlaySpeed(float speed) { m_time.playSpeed = speed > 0.0f ? speed : 1.0f; }
+    float playSpeed() const { return m_time.playSpeed; }
     float frameLength() const { return m_config.frameLength; }
     TimeState& time() { return m_time; }
     bool insideFrame() const { return m_insideFrame; }

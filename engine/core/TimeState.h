@@ -13,6 +13,7 @@ struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;
+    float playSpeed = 1;              // the player's animation speed; multiplies timeScale
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     std::uint64_t frameCount = 0;

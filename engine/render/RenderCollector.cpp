@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ShadowCaster.h"
 
@@ -21,6 +22,7 @@ void RenderCollector::Collect(Engine& engine, RenderList& out) {
     RenderWorld& world = engine.GetService<RenderWorld>();
     out.items.clear();
     out.shadows.clear();
+    out.lights.clear();
 
     for (MeshRenderer* r : world.renderers()) {
         const Material& material = r->drawnMaterial();
@@ -41,8 +43,10 @@ void RenderCollector::Collect(Engine& engine, RenderList& out) {
             out.items.push_back(DrawItem{part.mesh, model * PartMatrix(part), part.color * color, emission, r->isStatic()});
     }
     out.staticVersion = world.staticVersion();
+    out.atmosphere = world.atmosphere();
 
     for (ShadowCaster* caster : world.shadowCasters()) out.shadows.push_back(caster->blob());
+    for (PointLight* light : world.lights()) out.lights.push_back(light->item());
 
     const Camera* camera = Camera::main();
     if (!camera && !world.cameras().empty()) camera = world.cameras().front();

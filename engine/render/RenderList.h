@@ -29,6 +29,13 @@ struct ShadowBlob {
     float strength = 0.5f;           // 0 invisible .. 1 black at the centre
 };
 
+// A point light: brightens surfaces within `range` metres, falling to nothing at the edge.
+struct LightItem {
+    glm::vec3 position{0.0f};
+    float range = 2.5f;
+    glm::vec3 color{1.0f};           // linear, strength included
+};
+
 // Where text sits in its box: 0 left/bottom, 1 centre, 2 right/top.
 enum class TextAlign : std::uint8_t { Start, Center, End };
 
@@ -78,12 +85,26 @@ struct CameraView {
     float farClip = 500.0f;
 };
 
+// The light and air a level is seen in. The sky is a vertical gradient behind everything,
+// drawn only when its top colour is opaque (otherwise the clear colour shows); fog blends what
+// is far from the eye toward its colour, 1 - exp(-density * distance). Sky and fog colours
+// are display values; the light colour is linear and carries the sun's strength.
+struct Atmosphere {
+    glm::vec4 skyTop{0.0f};
+    glm::vec4 skyBottom{0.0f};
+    glm::vec4 fogColor{0.08f, 0.08f, 0.12f, 1.0f};
+    float fogDensity = 0.0f;                          // per metre
+    glm::vec3 lightColor{0.72f, 0.6696f, 0.5904f};
+    glm::vec3 lightDirection{-0.4f, -1.0f, -0.3f};   // direction the light travels, world
+};
+
 struct RenderList {
     CameraView camera;
     glm::vec4 clearColor{0.08f, 0.08f, 0.12f, 1.0f};   // display value, like rect and text colours
-    glm::vec3 lightDirection{-0.4f, -1.0f, -0.3f};   // direction the light travels, world
+    Atmosphere atmosphere;
     std::vector<DrawItem> items;
     std::vector<ShadowBlob> shadows;
+    std::vector<LightItem> lights;   // a backend may draw only the first few
     // Drawn after the 3D scene by their `order` (rects first among equals, then list order).
     std::vector<RectItem> rects;
     std::vector<TextItem> texts;
@@ -92,6 +113,7 @@ struct RenderList {
     void Clear() {
         items.clear();
         shadows.clear();
+        lights.clear();
         rects.clear();
         texts.clear();
     }

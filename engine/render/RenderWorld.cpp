@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/ShadowCaster.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ void RenderWorld::Remove(MeshRenderer& renderer) {
 
 void RenderWorld::Add(ShadowCaster& caster) { m_shadowCasters.push_back(&caster); }
 void RenderWorld::Remove(ShadowCaster& caster) { EraseKeepingOrder(m_shadowCasters, caster); }
+void RenderWorld::Add(PointLight& light) { m_lights.push_back(&light); }
+void RenderWorld::Remove(PointLight& light) { EraseKeepingOrder(m_lights, light); }
 void RenderWorld::Add(Camera& camera) { m_cameras.push_back(&camera); }
 void RenderWorld::Remove(Camera& camera) { EraseKeepingOrder(m_cameras, camera); }
 

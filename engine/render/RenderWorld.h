@@ -4,6 +4,7 @@
 // on active objects), the shadow casters and the cameras. Collecting a frame walks these
 // lists instead of the whole scene.
 #include "engine/core/Engine.h"
+#include "engine/render/RenderList.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@ namespace engine {
 
 class Camera;
 class MeshRenderer;
+class PointLight;
 class ShadowCaster;
 
 class RenderWorld : public Service {
@@ -20,6 +22,7 @@ public:
 
     const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
     const std::vector<ShadowCaster*>& shadowCasters() const { return m_shadowCasters; }
+    const std::vector<PointLight*>& lights() const { return m_lights; }
     // In the order they were enabled.
     const std::vector<Camera*>& cameras() const { return m_cameras; }
 
@@ -27,10 +30,18 @@ public:
     std::uint64_t staticVersion() const { return m_staticVersion; }
     void StaticChanged() { ++m_staticVersion; }
 
+    // The light and air frames are drawn in: the default until a level sets its own, and
+    // again once it resets it.
+    const Atmosphere& atmosphere() const { return m_atmosphere; }
+    void SetAtmosphere(const Atmosphere& atmosphere) { m_atmosphere = atmosphere; }
+    void ResetAtmosphere() { m_atmosphere = Atmosphere{}; }
+
     void Add(MeshRenderer& renderer);
     void Remove(MeshRenderer& renderer);
     void Add(ShadowCaster& caster);
     void Remove(ShadowCaster& caster);
+    void Add(PointLight& light);
+    void Remove(PointLight& light);
     void Add(Camera& camera);
     void Remove(Camera& camera);
 
@@ -40,8 +51,10 @@ public:
 private:
     std::vector<MeshRenderer*> m_renderers;
     std::vector<ShadowCaster*> m_shadowCasters;
+    std::vector<PointLight*> m_lights;
     std::vector<Camera*> m_cameras;
     std::uint64_t m_staticVersion = 0;
+    Atmosphere m_atmosphere;
 };
 
 }  // namespace engine

@@ -14,6 +14,8 @@ class ShadowCaster : public Component {
 public:
     float radius() const { return m_Radius; }
     float strength() const { return m_Strength; }
+    void SetRadius(float radius) { m_Radius = radius; }
+    void SetStrength(float strength) { m_Strength = strength; }
     ShadowBlob blob() const;
 
     template <class F>

@@ -30,6 +30,7 @@ enum class AudioTag : std::int32_t {
     FootSteps = 21,
     Checkpoint = 22,
     Pickup = 23,
+    Refused = 24,   // a swipe the hero cannot walk
 };
 
 template <>
@@ -59,6 +60,7 @@ struct engine::EnumNames<AudioTag> {
         {AudioTag::FootSteps, "FootSteps"},
         {AudioTag::Checkpoint, "Checkpoint"},
         {AudioTag::Pickup, "Pickup"},
+        {AudioTag::Refused, "Refused"},
     };
 };
 

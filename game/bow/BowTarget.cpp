@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "game/player/PlayerController.h"
+#include "game/presentation/PresentationOptions.h"
 
 #include <glm/glm.hpp>
 
@@ -41,20 +42,28 @@ bool BowTarget::OnClick() {
 engine::Routine BowTarget::FlashingTarget() {
     engine::Log::Info("Target aquired");
     while (canShoot) {
+        // With reduced motion the mark holds still: a steady tint (and TargetOutline's ring).
+        const bool steady = PresentationOptions::Current().ReducedMotion();
         if (engine::MeshRenderer* model = Model()) {
             const float x = static_cast<float>(engine::Time::time()) * targetFlashSpeed;
-            const float p = 1.0f - std::abs(std::fmod(x, 2.0f) - 1.0f);   // ping-pong in [0, 1]
+            const float p = steady ? 0.35f : 1.0f - std::abs(std::fmod(x, 2.0f) - 1.0f);   // ping-pong in [0, 1]
             Material& material = model->material();
             material.SetColor(glm::mix(m_TargetFlashColor, m_RegularColor, p));
             material.EnableKeyword(Material::kEmissionKeyword);
             material.SetColor(Material::kEmissionColor, m_TargetFlashColor * p);
         }
         co_await engine::Seconds{0.5f};
+        if (steady && canShoot) continue;
         if (engine::MeshRenderer* model = Model()) {
             Material& material = model->material();
             material.SetColor(m_RegularColor);
             material.DisableKeyword(Material::kEmissionKeyword);
         }
+    }
+    if (engine::MeshRenderer* model = Model()) {
+        Material& material = model->material();
+        material.SetColor(m_RegularColor);
+        material.DisableKeyword(Material::kEmissionKeyword);
     }
     m_flashing = false;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
 #include "game/grid/Tile.h"
 
 #include <fmt/format.h>
@@ -39,6 +40,19 @@ void LevelSettings::SetColor() {
     for (engine::Component* platform : platforms)
         for (Tile* tile : platform->gameObject().GetComponentsInChildren<Tile>(false)) Tint(*tile, m_movingPlatformColor);
 }
+
+void LevelSettings::OnEnable() {
+    engine::Atmosphere air;
+    air.skyTop = m_skyTopColor;
+    air.skyBottom = m_skyBottomColor;
+    air.fogColor = m_fogColor;
+    air.fogDensity = m_fogDensity;
+    air.lightColor = glm::vec3(m_lightColor);
+    air.lightDirection = m_lightDirection;
+    engine::RenderWorld::Current().SetAtmosphere(air);
+}
+
+void LevelSettings::OnDisable() { engine::RenderWorld::Current().ResetAtmosphere(); }
 
 void LevelSettings::CheckFields(engine::ReadContext& ctx) const {
     auto checkColor = [&ctx](std::string_view name, glm::vec4 color) {

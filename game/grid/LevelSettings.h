@@ -40,6 +40,8 @@ public:
 
 protected:
     void Awake() override { SetColor(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void SetColor();
@@ -50,6 +52,6 @@ private:
     glm::vec4 m_skyBottomColor{0.08f, 0.08f, 0.12f, 1.0f};
     glm::vec4 m_fogColor{0.08f, 0.08f, 0.12f, 1.0f};
     float m_fogDensity = 0.0f;
-    glm::vec4 m_lightColor{0.72f, 0.67f, 0.59f, 1.0f};
+    glm::vec4 m_lightColor{0.72f, 0.6696f, 0.5904f, 1.0f};
     glm::vec3 m_lightDirection{-0.4f, -1.0f, -0.3f};   // from the light toward the scene
 };

@@ -49,6 +49,7 @@ void HeadsUpDisplay::Awake() {
 void HeadsUpDisplay::OnEnable() {
     if (m_menuButton) m_menuButton->onClick().AddListener(Click::Bind<&HeadsUpDisplay::OnMenuButtonClicked>(this));
     if (m_settingsButton) m_settingsButton->onClick().AddListener(Click::Bind<&HeadsUpDisplay::OnSettingsButtonClicked>(this));
+    if (m_closeSettingsButton) m_closeSettingsButton->onClick().AddListener(Click::Bind<&HeadsUpDisplay::OnCloseSettingsClicked>(this));
     if (m_restartButton) m_restartButton->onClick().AddListener(Click::Bind<&HeadsUpDisplay::OnRestartButtonClicked>(this));
     if (m_backToMainMenuButton)
         m_backToMainMenuButton->onClick().AddListener(Click::Bind<&HeadsUpDisplay::OnBackToMainMenuButtonClicked>(this));
@@ -60,6 +61,7 @@ void HeadsUpDisplay::OnEnable() {
 void HeadsUpDisplay::OnDisable() {
     if (m_menuButton) m_menuButton->onClick().RemoveListener(Click::Bind<&HeadsUpDisplay::OnMenuButtonClicked>(this));
     if (m_settingsButton) m_settingsButton->onClick().RemoveListener(Click::Bind<&HeadsUpDisplay::OnSettingsButtonClicked>(this));
+    if (m_closeSettingsButton) m_closeSettingsButton->onClick().RemoveListener(Click::Bind<&HeadsUpDisplay::OnCloseSettingsClicked>(this));
     if (m_restartButton) m_restartButton->onClick().RemoveListener(Click::Bind<&HeadsUpDisplay::OnRestartButtonClicked>(this));
     if (m_backToMainMenuButton)
         m_backToMainMenuButton->onClick().RemoveListener(Click::Bind<&HeadsUpDisplay::OnBackToMainMenuButtonClicked>(this));
@@ -122,6 +124,10 @@ void HeadsUpDisplay::OnSettingsButtonClicked() {
     InputGate& gate = Board::Current().Gate();
     if (hidden) gate.Release(InputHold::Menu, this);
     else gate.HoldOnce(InputHold::Menu, this);
+}
+
+void HeadsUpDisplay::OnCloseSettingsClicked() {
+    if (m_optionsPanel && m_optionsPanel->activeSelf()) OnSettingsButtonClicked();
 }
 
 void HeadsUpDisplay::OnRestartButtonClicked() {

@@ -33,6 +33,8 @@ public:
 
     void OnMenuButtonClicked();
     void OnSettingsButtonClicked();
+    // The options panel's Done: closes it as the settings button would.
+    void OnCloseSettingsClicked();
     void OnRestartButtonClicked();
     void OnBackToMainMenuButtonClicked();
     void OnDisplayMessage(const Quenvale::Events::DisplayMessageEvent& evt);
@@ -60,6 +62,7 @@ public:
         f("m_restartButton", m_restartButton);
         f("m_backToMainMenuButton", m_backToMainMenuButton);
         f("m_optionsPanel", m_optionsPanel);
+        f("m_closeSettingsButton", m_closeSettingsButton);
         f("m_messageBox", m_messageBox);
         f("m_arrowCounterPanel", m_arrowCounterPanel);
         f("m_companionChargesPanel", m_companionChargesPanel);
@@ -86,6 +89,7 @@ private:
     engine::Ref<engine::Button> m_restartButton;
     engine::Ref<engine::Button> m_backToMainMenuButton;
     engine::Ref<engine::GameObject> m_optionsPanel;
+    engine::Ref<engine::Button> m_closeSettingsButton;   // the options panel's Done
     engine::Ref<MessageBox> m_messageBox;
     engine::Ref<engine::GameObject> m_arrowCounterPanel;
     engine::Ref<engine::GameObject> m_companionChargesPanel;

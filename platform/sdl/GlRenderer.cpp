@@ -34,37 +34,52 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec3 iEmission;
+layout(location = 7) in vec4 iEmission;   // w: 1 for things that move (characters)
 uniform mat4 uViewProjection;
+uniform vec3 uEyeAt;
+uniform float uFogDensityAt;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vColor;
 out vec3 vEmission;
+out float vRim;
+out float vFog;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    // Per vertex: fog changes slowly over a tile, and a software rasteriser pays per pixel.
+    vFog = 1.0 - exp(-uFogDensityAt * length(uEyeAt - world.xyz));
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vLocal = aPosition;
     vColor = iColor;
-    vEmission = iEmission;
+    vEmission = iEmission.xyz;
+    vRim = mix(0.3, 0.75, iEmission.w);
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Sun, sky-and-ground ambient and a little rim, in linear light, encoded for display at
-// the end. Cubes get slightly darkened edges so neighbouring tiles read as separate blocks.
+// Sun, sky-and-ground ambient, a little rim and up to four point lights (lanterns), in linear
+// light, then fog toward the level's fog colour by distance, encoded for display at the end.
+// Cubes get soft ambient occlusion: darker toward their edges and, on their sides, toward
+// their feet, so neighbouring tiles read as separate blocks standing on each other.
 constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec4 vColor;
 in vec3 vEmission;
+in float vRim;
+in float vFog;
 uniform vec3 uToLight;
+uniform vec3 uSun;
 uniform vec3 uEye;
 uniform bool uCubeEdges;
+uniform vec3 uFogColor;
+uniform int uLightCount;
+uniform vec4 uLights[4];        // position, range
+uniform vec3 uLightColors[4];
 out vec4 fragColor;
-const vec3 kSun = vec3(1.0, 0.93, 0.82) * 0.72;
 const vec3 kSky = vec3(0.30, 0.34, 0.43);
 const vec3 kGround = vec3(0.15, 0.13, 0.12);
 void main() {
@@ -72,15 +87,47 @@ void main() {
     vec3 toEye = normalize(uEye - vWorld);
     float sun = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(kGround, kSky, 0.5 + 0.5 * n.y);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.3;
-    vec3 color = vColor.rgb * (ambient + kSun * sun) + rim * mix(kSky, vColor.rgb, 0.5);
     if (uCubeEdges) {
         vec3 d = 0.5 - abs(vLocal);
         float nearest = min(min(max(d.x, d.y), max(d.y, d.z)), max(d.x, d.z));
-        color *= mix(0.72, 1.0, smoothstep(0.0, 0.05, nearest));
+        float occlusion = mix(0.55, 1.0, smoothstep(0.0, 0.16, nearest)) * mix(0.8, 1.0, smoothstep(0.0, 0.03, nearest));
+        float side = 1.0 - abs(n.y);
+        occlusion *= mix(1.0, mix(0.62, 1.0, smoothstep(-0.5, 0.25, vLocal.y)), side);
+        ambient *= occlusion;
+        sun *= mix(1.0, occlusion, 0.6);
     }
+    vec3 lamp = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLamp = uLights[i].xyz - vWorld;
+        float fall = clamp(1.0 - length(toLamp) / uLights[i].w, 0.0, 1.0);
+        lamp += uLightColors[i] * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(toLamp)), 0.0));
+    }
+    // Characters and pickups get a brighter rim than the tiles: their outline reads on a phone.
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vRim;
+    vec3 color = vColor.rgb * (ambient + uSun * sun + lamp) + rim * mix(kSky, vColor.rgb, 0.5);
     color += vEmission;
+    color = mix(color, uFogColor, vFog);
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), vColor.a);
+}
+)";
+
+// The sky: a vertical gradient over the whole screen, behind everything (display values).
+constexpr const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 vColor;
+void main() {
+    vColor = mix(uBottom, uTop, aCorner.y);
+    gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -172,7 +219,7 @@ void main() {
 struct MeshInstance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 emission;  // xyz used
+    glm::vec4 emission;  // w: a moving thing's brighter rim
 };
 
 struct ShadowInstance {
@@ -230,6 +277,7 @@ enum BatchSlot { kStatic, kDynamic, kTranslucent };
 
 constexpr std::size_t kMeshKinds = kAllPrimitiveMeshes.size();
 constexpr float kResortDistance = 2.0f;
+constexpr std::size_t kMaxLights = 4;
 
 float DistanceSquared(const glm::mat4& model, glm::vec3 eye) {
     const glm::vec3 d = glm::vec3(model[3]) - eye;
@@ -247,8 +295,11 @@ std::size_t MeshSlot(engine::PrimitiveMesh mesh) {
 struct GlRenderer::Impl {
     Font font;
     GlTexture atlas;
-    GlProgram meshProgram, shadowProgram, overlayProgram;
+    GlProgram meshProgram, shadowProgram, overlayProgram, skyProgram;
     GLint meshViewProjection = -1, meshToLight = -1, meshEye = -1, meshCubeEdges = -1;
+    GLint meshEyeAt = -1, meshSun = -1, meshFogColor = -1, meshFogDensity = -1, meshLightCount = -1, meshLights = -1, meshLightColors = -1;
+    GLint skyTop = -1, skyBottom = -1;
+    GlVertexArray skyQuad;
     GLint shadowViewProjection = -1, overlayScreen = -1;
     std::array<MeshGpu, kMeshKinds> meshes;
     GlBuffer unitQuad;
@@ -272,6 +323,16 @@ struct GlRenderer::Impl {
         meshProgram = BuildGlProgram("mesh", kMeshVertex, kMeshFragment);
         shadowProgram = BuildGlProgram("shadow", kShadowVertex, kShadowFragment);
         overlayProgram = BuildGlProgram("overlay", kOverlayVertex, kOverlayFragment);
+        skyProgram = BuildGlProgram("sky", kSkyVertex, kSkyFragment);
+        meshSun = glGetUniformLocation(meshProgram.Id(), "uSun");
+        meshFogColor = glGetUniformLocation(meshProgram.Id(), "uFogColor");
+        meshFogDensity = glGetUniformLocation(meshProgram.Id(), "uFogDensityAt");
+        meshEyeAt = glGetUniformLocation(meshProgram.Id(), "uEyeAt");
+        meshLightCount = glGetUniformLocation(meshProgram.Id(), "uLightCount");
+        meshLights = glGetUniformLocation(meshProgram.Id(), "uLights");
+        meshLightColors = glGetUniformLocation(meshProgram.Id(), "uLightColors");
+        skyTop = glGetUniformLocation(skyProgram.Id(), "uTop");
+        skyBottom = glGetUniformLocation(skyProgram.Id(), "uBottom");
         meshViewProjection = glGetUniformLocation(meshProgram.Id(), "uViewProjection");
         meshToLight = glGetUniformLocation(meshProgram.Id(), "uToLight");
         meshEye = glGetUniformLocation(meshProgram.Id(), "uEye");
@@ -324,7 +385,7 @@ struct GlRenderer::Impl {
             for (GLuint column = 0; column < 4; ++column)
                 FloatAttribute(2 + column, 4, sizeof(MeshInstance), offsetof(MeshInstance, model) + column * sizeof(glm::vec4), true);
             FloatAttribute(6, 4, sizeof(MeshInstance), offsetof(MeshInstance, color), true);
-            FloatAttribute(7, 3, sizeof(MeshInstance), offsetof(MeshInstance, emission), true);
+            FloatAttribute(7, 4, sizeof(MeshInstance), offsetof(MeshInstance, emission), true);
         }
         glBindVertexArray(0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.Id());
@@ -347,6 +408,10 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, unitQuad.Id());
         glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
 
+        skyQuad = MakeGlVertexArray();
+        glBindVertexArray(skyQuad.Id());
+        glBindBuffer(GL_ARRAY_BUFFER, unitQuad.Id());
+        FloatAttribute(0, 2, sizeof(glm::vec2), 0, false);
         QuadStream(shadows);
         FloatAttribute(1, 4, sizeof(ShadowInstance), offsetof(ShadowInstance, blob), true);
         FloatAttribute(2, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, strength), true);
@@ -379,7 +444,7 @@ struct GlRenderer::Impl {
                 translucentOrder.emplace_back(DistanceSquared(item.model, eye), i);
                 continue;
             }
-            const MeshInstance instance{item.model, item.color, glm::vec4(item.emission, 0.0f)};
+            const MeshInstance instance{item.model, item.color, glm::vec4(item.emission, item.isStatic ? 0.0f : 1.0f)};
             if (!item.isStatic) dynamicScratch[slot].push_back(instance);
             else if (rebuildStatic) staticInstances[slot].push_back(instance);
         }
@@ -431,6 +496,39 @@ struct GlRenderer::Impl {
         glBindVertexArray(shadows.vao.Id());
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shadows.count);
         ++stats.drawCalls;
+    }
+
+    void DrawSky(const engine::Atmosphere& air) {
+        if (air.skyTop.a <= 0.0f) return;
+        glUseProgram(skyProgram.Id());
+        glUniform4fv(skyTop, 1, glm::value_ptr(air.skyTop));
+        glUniform4fv(skyBottom, 1, glm::value_ptr(air.skyBottom));
+        glBindVertexArray(skyQuad.Id());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
+    }
+
+    // The light, fog and lanterns every mesh pass shares.
+    void SetLighting(const engine::RenderList& list) {
+        const engine::Atmosphere& air = list.atmosphere;
+        const float lightLength = glm::length(air.lightDirection);
+        const glm::vec3 toLight = lightLength > 1e-6f ? -air.lightDirection / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
+        glUniform3fv(meshToLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(meshSun, 1, glm::value_ptr(air.lightColor));
+        const glm::vec3 fog = glm::pow(glm::clamp(glm::vec3(air.fogColor), 0.0f, 1.0f), glm::vec3(2.2f));
+        glUniform3fv(meshFogColor, 1, glm::value_ptr(fog));
+        glUniform1f(meshFogDensity, std::max(air.fogDensity, 0.0f));
+        std::array<glm::vec4, kMaxLights> lights{};
+        std::array<glm::vec3, kMaxLights> colors{};
+        const int count = static_cast<int>(std::min(list.lights.size(), kMaxLights));
+        for (int i = 0; i < count; ++i) {
+            const engine::LightItem& light = list.lights[static_cast<std::size_t>(i)];
+            lights[i] = glm::vec4(light.position, std::max(light.range, 1e-3f));
+            colors[i] = light.color;
+        }
+        glUniform1i(meshLightCount, count);
+        glUniform4fv(meshLights, kMaxLights, glm::value_ptr(lights[0]));
+        glUniform3fv(meshLightColors, kMaxLights, glm::value_ptr(colors[0]));
     }
 
     void AddRect(const engine::RectItem& rect) {
@@ -580,9 +678,11 @@ struct GlRenderer::Impl {
             GlProjectionMatrix(list.camera, static_cast<float>(width) / static_cast<float>(height)) * view;
         // The eye from the matrix itself, so lighting can never disagree with the picture.
         const glm::vec3 eye(glm::inverse(list.camera.worldToCamera)[3]);
-        const float lightLength = glm::length(list.lightDirection);
-        const glm::vec3 toLight = lightLength > 1e-6f ? -list.lightDirection / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
         Gather(list, eye);
+
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        DrawSky(list.atmosphere);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -592,8 +692,9 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         glUseProgram(meshProgram.Id());
         glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(meshToLight, 1, glm::value_ptr(toLight));
         glUniform3fv(meshEye, 1, glm::value_ptr(eye));
+        glUniform3fv(meshEyeAt, 1, glm::value_ptr(eye));
+        SetLighting(list);
         DrawMeshes({kStatic, kDynamic});
 
         // Blended passes test against the opaque depth but leave it alone.

@@ -63,7 +63,7 @@ TEST(InputGateLevels, ClosingTheOptionsPanelMidTurnLeavesTheSwipeForTheTurnsEnd)
     // Closing the panel gives back only its own hold, so the swipe waits for the turn to end and
     // the hero walks onto the bridge, instead of stepping mid-turn onto the side of his tile.
     const std::string script = Opening("fiend_bridge_win", 11) +
-                               "wait 0.8\npress Menu\nwait 0.3\npress Settings\npress Settings\nswipe 60 -60\nsettle\n";
+                               "wait 0.8\npress Menu\nwait 0.3\npress Settings\npress Done\nswipe 60 -60\nsettle\n";
     const PlayedLevel p = PlayText("assets/levels/fiend_bridge.json", script, "options");
     ASSERT_EQ(p.status, 0) << p.err;
     // The swipe is played after the lever's turn ("All Turns Ended"), not in it.

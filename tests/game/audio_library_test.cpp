@@ -1,4 +1,5 @@
-// The game's own sound library: every tag but Pickup has sounds, and the export writes them.
+// The game's own sound library: every tag but Pickup has sounds, levelled by what they mean,
+// and the export writes them.
 #include "audio_util.h"
 
 #include "game/audio/AudioManager.h"
@@ -52,7 +53,7 @@ TEST_F(LibraryTest, EveryTagButPickupHasOneAssetWithShortAudibleClips) {
             EXPECT_LT(clip->length(), 5.0f) << clip->name();
             float peak = 0;
             for (float s : clip->data()) peak = std::max(peak, std::abs(s));
-            EXPECT_GT(peak, 0.5f) << clip->name();
+            EXPECT_GT(peak, 0.05f) << clip->name();
         }
     }
     for (const auto& [tag, name] : engine::EnumNames<AudioTag>::values) {
@@ -61,6 +62,49 @@ TEST_F(LibraryTest, EveryTagButPickupHasOneAssetWithShortAudibleClips) {
         else EXPECT_EQ(assets[tag], 1) << name;
     }
     EXPECT_TRUE(log.Entries().empty());
+}
+
+// Peak and RMS in dBFS of a tag's loudest clip as it is heard: the clip's own level plus the
+// volume its callers pass.
+struct Level {
+    float peak = -120.0f;
+    float rms = -120.0f;
+};
+
+Level Heard(AudioTag tag, float volume) {
+    Level level;
+    for (const auto& asset : AudioManager::Instance()->audioAssets()) {
+        if (asset->audioTag() != tag) continue;
+        for (const auto& clip : asset->audioClips()) {
+            float peak = 0;
+            double sum = 0;
+            for (float s : clip->data()) {
+                peak = std::max(peak, std::abs(s));
+                sum += static_cast<double>(s) * s;
+            }
+            const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(std::max<std::size_t>(clip->data().size(), 1))));
+            level.peak = std::max(level.peak, 20.0f * std::log10(std::max(peak * volume, 1e-6f)));
+            level.rms = std::max(level.rms, 20.0f * std::log10(std::max(rms * volume, 1e-6f)));
+        }
+    }
+    return level;
+}
+
+TEST_F(LibraryTest, EffectsAreLevelledByWhatTheyMean) {
+    // Volumes as the callers pass them: a button 0.35, a step 0.5, a death 1.
+    const Level button = Heard(AudioTag::ButtonPress, 0.35f);
+    const Level steps = Heard(AudioTag::FootSteps, 0.5f);
+    for (AudioTag kill : {AudioTag::PlayerDeath, AudioTag::PlayerFall, AudioTag::DemonAttack, AudioTag::SoulAttack, AudioTag::Lava}) {
+        const Level death = Heard(kill, 1.0f);
+        SCOPED_TRACE(AudioTagName(kill));
+        EXPECT_GT(death.peak, button.peak + 12.0f) << "a click well below a death";
+        EXPECT_GT(death.rms, button.rms + 12.0f);
+        EXPECT_GT(death.peak, -3.0f) << "a death is the loudest thing there is";
+    }
+    EXPECT_LT(steps.peak, button.peak) << "footsteps below a click";
+    EXPECT_LT(steps.rms, button.rms);
+    // The refused swipe is as soft as the interface.
+    EXPECT_LE(Heard(AudioTag::Refused, 0.5f).peak, button.peak + 3.0f);
 }
 
 TEST_F(LibraryTest, TheExportWritesEveryClipAndTheMusicAsAudibleWavFiles) {

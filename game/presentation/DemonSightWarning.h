@@ -1,0 +1,37 @@
+#pragma once
+// Draws what a demon watches: a sight mark on each of the tiles ahead of it within its two
+// tiles of sight, on its own face, brighter once it follows the hero; and, when it starts to
+// follow, a "seen" mark that pops up over its head for a moment (the demon itself makes the
+// waking sound). Everything is read from the demon each frame; nothing here touches the rules.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <array>
+
+class MovingEnemy;
+class WarningMark;
+
+class DemonSightWarning : public engine::Component {
+public:
+    static constexpr int kSightTiles = 2;
+    static constexpr float kSeenSeconds = 1.6f;
+    static constexpr float kSeenScale = 1.8f;   // big enough to read on a phone
+
+    // The sight marks, nearest first, and the "seen" mark; for tests and pictures.
+    const WarningMark* SightMark(int i) const;
+    const engine::GameObject* SeenMark() const { return m_seen.get(); }
+
+    template <class F>
+    void Fields(F&) {}
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::Ref<MovingEnemy> m_enemy;
+    std::array<engine::Ref<WarningMark>, kSightTiles> m_marks;
+    engine::Ref<engine::GameObject> m_seen;
+    bool m_wasFollowing = false;
+    float m_seenSince = -1.0f;
+};
