@@ -123,21 +123,14 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 }
                 if (!session.IsSettled()) return State::Running;
                 break;
-            case CommandKind::Press: {
-                std::string why;
-                auto at = PressPoint(engine, c.name, why);
-                if (!at) {
-                    m_error = fmt::format("{}:{}: press {}: {}", m_fileName, c.line, c.name, why);
-                    return State::Failed;
-                }
-                m_gesture = TouchGesture::Tap(kGestureFinger, *at);
-                continue;
-            }
+            case CommandKind::Press:
             case CommandKind::Touch: {
+                // A widget by name, or a scene object where it is drawn.
+                const bool press = c.kind == CommandKind::Press;
                 std::string why;
-                auto at = TouchPoint(engine, c.name, why);
+                auto at = press ? PressPoint(engine, c.name, why) : TouchPoint(engine, c.name, why);
                 if (!at) {
-                    m_error = fmt::format("{}:{}: touch {}: {}", m_fileName, c.line, c.name, why);
+                    m_error = fmt::format("{}:{}: {} {}: {}", m_fileName, c.line, press ? "press" : "touch", c.name, why);
                     return State::Failed;
                 }
                 m_gesture = TouchGesture::Tap(kGestureFinger, *at);
