@@ -38,7 +38,7 @@ const char* ScriptCommandsHelp() {
            "  wait SECONDS   let real time pass\n"
            "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
            "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
-           "  touch NAME     tap where the named scene object (a lever, an enemy, a sign) is drawn now (fails if missing or off screen)\n"
+           "  touch NAME     tap where the named scene object (a lever, an enemy, a sign) is drawn now (fails if none is shown)\n"
            "  undo           take back the last move (as the Undo button), and wait until it is\n"
            "  hint           ask for a hint (as the Hint button) and wait until it shows (10 s at most)\n"
            "  follow         play the move the hint shows (fails when none shows)\n"
