@@ -2,6 +2,7 @@
 // reaches the ending tile without a death, the losing one dies the way the level means the
 // player to (and the level is asked for again). A level added to the chapters adds a row.
 #include "app/Solver.h"
+#include "game/grid/LevelSource.h"
 #include "played_level.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ class ChapterLevelTest : public ::testing::TestWithParam<ChapterLevel> {};
 
 TEST_P(ChapterLevelTest, TheWinningScriptReachesTheEndWithoutADeath) {
     const ChapterLevel& c = GetParam();
+    for (const GridFinding& f : ValidateLevelSource(std::string("assets/levels/") + c.level + ".json"))
+        ADD_FAILURE() << "the validator finds: " << f.text;
     PlayedLevel p = PlayLevel(c.level, std::string(c.level) + "_win");
     ExpectWon(p, c.end);
     EXPECT_EQ(p.State()["hero"]["orientation"], c.face);
