@@ -56,6 +56,8 @@ const std::string& HelpText() {
         "  tap or click      use a lever, a target or a pickup\n"
         "  arrows or WASD    step up, right, down or left as seen on screen; hold to keep walking\n"
         "  Tab, arrows       move through a menu; Enter or Space presses what is chosen\n"
+        "  Z, Backspace      take back the last move (as the Undo button or a two-finger tap)\n"
+        "  H                 a hint: the next move of a shortest solution (as the Hint button)\n"
         "  Escape            back, or the in-level menu; twice quickly quits\n"
         "  F11, Alt+Enter    fullscreen on or off\n"
         "\n"

@@ -70,7 +70,10 @@ GameSession::GameSession(engine::EngineConfig config) {
 }
 
 // The game hears that it quits (settings are saved then) while its scenes still exist.
-GameSession::~GameSession() { m_engine->GetService<engine::Application>().NotifyQuitting(); }
+GameSession::~GameSession() {
+    engine::Engine::Scope current(*m_engine);
+    m_engine->GetService<engine::Application>().NotifyQuitting();
+}
 
 engine::Status GameSession::LoadScene(const std::string& scene) {
     if (!m_buildList) return m_buildList;
@@ -112,6 +115,8 @@ engine::Status GameSession::LoadFirstScene() {
 }
 
 bool GameSession::IsSettled() const {
+    // Asked between frames: of this session's engine, whichever else is current on the thread.
+    engine::Engine::Scope current(*m_engine);
     if (!Quenvale::Events::EventDispatcher::IsIdle()) return false;
     if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene()) return false;
     engine::GameObject* hero = engine::FindWithTag("Player");
@@ -119,11 +124,9 @@ bool GameSession::IsSettled() const {
     auto* input = hero->GetComponent<InputManager>();
     if (hero->GetComponent<TurnController>() && Board::Current().HasOpenTurns()) return false;
     if (!input) return true;
-    if (input->HasBufferedInputs()) return false;
     // A dead hero waits for nothing more: the loader reloads the level (a scene change,
     // above) or, with none, play is over.
-    const InputGate& gate = Board::Current().Gate();
-    return gate.IsOpen() || gate.HeldOnlyBy(InputHold::Death);
+    return !input->HasBufferedInputs() && Board::Current().IsQuiet();
 }
 
 }  // namespace app

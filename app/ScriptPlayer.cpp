@@ -3,8 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/input/Touchscreen.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 #include "game/board/HintBoard.h"
@@ -56,29 +54,14 @@ std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& n
 // Where the named scene object is drawn: the middle of its collider (what a tap's ray hits),
 // else its origin. A script names levers and enemies this way, so it holds whatever the camera does.
 std::optional<glm::vec2> TouchPoint(engine::Engine& engine, const std::string& name, std::string& why) {
-    engine::GameObject* target = nullptr;
     for (engine::GameObject* object : engine.AllObjects())
         if (object->name() == name && !object->IsBeingDestroyed() && object->activeInHierarchy()) {
-            target = object;
-            break;
+            auto at = TapPointOn(*object);
+            if (!at) why = "the object is not in front of the main camera";
+            return at;
         }
-    if (!target) {
-        why = "there is no shown object of that name";
-        return std::nullopt;
-    }
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) {
-        why = "there is no main camera";
-        return std::nullopt;
-    }
-    glm::vec3 world = target->transform().position();
-    if (auto* shape = target->GetComponentInChildren<engine::Collider>()) world = 0.5f * (shape->bounds().min + shape->bounds().max);
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    if (screen.z <= 0) {
-        why = "the object is behind the camera";
-        return std::nullopt;
-    }
-    return glm::vec2(screen);
+    why = "there is no shown object of that name";
+    return std::nullopt;
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "app/HeadlessRunner.h"
 #include "app/TouchGesture.h"
 #include "engine/core/Find.h"
-#include "engine/physics/Collider.h"
 #include "engine/input/Touchscreen.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "game/board/Board.h"
 #include "game/board/UndoHistory.h"
 #include "game/bow/BowTarget.h"
+#include "game/narrative/DialogueTrigger.h"
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
 #include "game/events/EventBus.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -77,11 +79,13 @@ std::optional<Forbid> ParseForbid(const std::string& word) {
 std::string ScriptLines(const Move& move) {
     std::string lines;
     if (move.kind == MoveKind::Swipe) {
-        lines = fmt::format("swipe {} {}\nsettle\n", move.swipe.x, move.swipe.y);
+        lines = fmt::format("swipe {} {}\n", move.swipe.x, move.swipe.y);
     } else {
         // The camera catches up with the hero before the tap lands where the thing is drawn.
-        lines = fmt::format("wait 1\n# {}\ntap {} {}\nsettle\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
+        lines = fmt::format("wait 1\n# {}\ntap {} {}\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
     }
+    for (const std::string& line : move.dialogue) lines += line + "\n";
+    lines += "settle\n";
     // What goes on without a turn (a flight, a message in the swipes' way) is waited out.
     if (move.waitAfter > 0.05f) lines += fmt::format("wait {:.1f}\n", std::ceil(move.waitAfter * 10.0f) / 10.0f + 0.5f);
     return lines;
@@ -97,10 +101,9 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
     if (engine::Status loaded = player->Reload(); !loaded) return loaded.error();
     engine::Engine& engine = player->engine();
     engine::Engine::Scope current(engine);
-    for (int frame = 0; !UnsettledReason(engine).empty(); ++frame) {
-        if (frame > kMaxFramesPerMove) return engine::Error{.file = level, .reason = "the level never settles at its start"};
-        engine.Step();
-    }
+    Result opening;
+    if (!player->Settle(opening)) return engine::Error{.file = level, .reason = "the level never settles at its start"};
+    player->m_prelude = std::move(opening.dialogue);
     auto start = CapturePosition(engine);
     if (!start) return engine::Error{.file = level, .reason = start.error().reason};
     player->m_start = std::move(*start);
@@ -140,15 +143,8 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
     std::vector<Move> moves;
     if (!Restore(position)) return moves;
     for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) return moves;
     auto tapOn = [&](MoveKind kind, const engine::Component& thing, bool fiend) {
-        // Aimed at the middle of what a tap's ray can hit.
-        auto* shape = thing.GetComponentInChildren<engine::Collider>();
-        const glm::vec3 at = shape ? 0.5f * (shape->bounds().min + shape->bounds().max) : thing.transform().position();
-        const glm::vec3 screen = camera->WorldToScreenPoint(at);
-        if (screen.z <= 0.0f) return;
-        moves.push_back(Move{.kind = kind, .tap = {screen.x, screen.y}, .target = thing.name(), .fiend = fiend});
+        if (auto at = TapPointOn(thing.gameObject())) moves.push_back(Move{.kind = kind, .tap = *at, .target = thing.name(), .fiend = fiend});
     };
     for (engine::GameObject* object : engine().activeScene().objects()) {
         if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
@@ -166,6 +162,51 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
     return moves;
 }
 
+namespace {
+// The dialogue holding input, if any.
+DialogueTrigger* BlockingDialogue(engine::Engine& engine) {
+    if (!engine.GetService<Board>().Gate().IsHeld(InputHold::Dialogue)) return nullptr;
+    for (engine::GameObject* object : engine.AllObjects())
+        if (auto* dialogue = object->GetComponent<DialogueTrigger>(); dialogue && dialogue->IsOpen()) return dialogue;
+    return nullptr;
+}
+}  // namespace
+
+bool LevelPlayer::Settle(Result& result) {
+    engine::Engine& engine = m_session.engine();
+    const double began = engine.time().time;
+    // A script's settle returns as soon as no turn is open; what goes on without one (a fiend's
+    // flight, a message up) is waited for after it.
+    std::optional<double> scriptSettled;
+    std::optional<ScriptPlayer> reading;
+    for (int frame = 0;; ++frame) {
+        if (HeroDead() || frame > kMaxFramesPerMove) return false;
+        if (reading) {
+            const ScriptPlayer::State state = reading->Frame(m_session);
+            if (state == ScriptPlayer::State::Failed) return false;
+            if (state == ScriptPlayer::State::Running) {
+                engine.Step();
+                continue;
+            }
+            reading.reset();
+        }
+        if (DialogueTrigger* dialogue = BlockingDialogue(engine)) {
+            if (result.dialogue.empty()) result.dialogue.push_back(fmt::format("wait {:.1f}", engine.time().time - began + 0.2));
+            std::string line = "tap 640 600";   // anywhere on the screen goes on; this is clear of the buttons
+            if (dialogue->IsChoiceOffered())
+                if (engine::Button* first = dialogue->OptionButton(0)) line = "press " + first->name();
+            result.dialogue.push_back(line);
+            reading.emplace(ParseScript(line + "\n", "dialogue"), "dialogue");
+            continue;
+        }
+        if (!scriptSettled && m_session.IsSettled()) scriptSettled = engine.time().time;
+        if (UnsettledReason(engine).empty()) break;
+        engine.Step();
+    }
+    if (scriptSettled) result.waited = static_cast<float>(engine.time().time - *scriptSettled);
+    return true;
+}
+
 bool LevelPlayer::Won() {
     for (engine::GameObject* object : engine().activeScene().objects())
         if (auto* tile = object->GetComponent<Tile>(); tile && tile->IsEndingTile() && tile->HasEndedLevel()) return true;
@@ -181,24 +222,11 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
     TouchGesture gesture = move.kind == MoveKind::Swipe ? TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), move.swipe)
                                                         : TouchGesture::Tap(kGestureFinger, move.tap);
     while (gesture.Advance(touches)) engine.Step();
-    // A script's settle returns as soon as no turn is open; what goes on without one (a fiend's
-    // flight, a message up) is waited for after it.
-    std::optional<double> scriptSettled;
-    for (int frame = 0;; ++frame) {
-        if (!scriptSettled && m_session.IsSettled()) scriptSettled = engine.time().time;
-        if (HeroDead()) {
-            m_dirty = true;
-            result.outcome = Outcome::Died;
-            return result;
-        }
-        if (UnsettledReason(engine).empty()) break;
-        if (frame > kMaxFramesPerMove) {
-            m_dirty = true;
-            return result;
-        }
-        engine.Step();
+    if (!Settle(result)) {
+        m_dirty = true;
+        if (HeroDead()) result.outcome = Outcome::Died;
+        return result;
     }
-    if (scriptSettled) result.waited = static_cast<float>(engine.time().time - *scriptSettled);
     auto captured = CapturePosition(engine);
     if (!captured) {
         m_dirty = true;
@@ -265,6 +293,7 @@ void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositi
             if (!fresh) continue;
             Move into = move;
             into.waitAfter = r.waited;
+            into.dialogue = std::move(r.dialogue);
             s.nodes.push_back(Node{std::move(r.position), n, into});
             queue.push_back(it->second);
         }
@@ -325,6 +354,7 @@ engine::Result<SolveResult> Solve(const SolveOptions& options) {
     RunSearch(**player, (*player)->start(), options.maxPositions, options.forbidden, true, s);
     SolveResult result;
     result.solved = s.winner >= 0;
+    result.prelude = (*player)->prelude();
     if (result.solved) result.solution = SolutionOf(s);
     result.positions = s.explored;
     result.dead = DeadCount(s);
@@ -341,6 +371,8 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
     }
     if (result->solved) {
         out << "# " << options.level << ": a shortest solution\n";
+        for (const std::string& line : result->prelude) out << line << '\n';
+        if (!result->prelude.empty()) out << "settle\n";
         for (const Move& move : result->solution) out << ScriptLines(move);
         out << "wait 0.5\n";
     } else {

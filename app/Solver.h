@@ -34,6 +34,7 @@ struct Move {
     std::string target;      // what a tap is on, for a comment
     bool fiend = false;      // a lever tapped from away, which sends the fiend
     float waitAfter = 0;     // seconds it goes on after a script's settle returns (a flight, a message)
+    std::vector<std::string> dialogue;   // script lines that read a dialogue it opened through
 };
 
 // One script line (with its settle) per move.
@@ -47,12 +48,15 @@ public:
         Outcome outcome = Outcome::Stuck;
         Position position;   // when Settled or Won
         float waited = 0;    // seconds it went on after a script's settle would have returned
+        std::vector<std::string> dialogue;   // the lines that read through a dialogue it opened
     };
 
     // The level as a content path or a path on the command line; the error otherwise.
     static engine::Result<std::unique_ptr<LevelPlayer>> Load(const std::string& level);
 
     const Position& start() const { return m_start; }
+    // Script lines that read through a dialogue the level opens with (none for most levels).
+    const std::vector<std::string>& prelude() const { return m_prelude; }
     // The moves a player has at the position.
     std::vector<Move> MovesFrom(const Position& position);
     // Plays the move from the position until the level settles again, is won, or the hero dies.
@@ -66,10 +70,15 @@ private:
     engine::Status Reload();
     bool Won();
     bool HeroDead();
+    // Steps until the level is settled, reading through any dialogue that holds input (a tap to
+    // finish a sentence and one to go on, the first option of a choice); false when the hero
+    // dies or the level does not settle. dialogue gets the script lines that did the reading.
+    bool Settle(Result& result);
 
     std::string m_level;
     GameSession m_session;
     Position m_start;
+    std::vector<std::string> m_prelude;
     bool m_dirty = false;   // something may still be under way from the last move: load afresh
 };
 
@@ -84,6 +93,7 @@ struct SolveResult {
     std::vector<Move> solution;
     std::int64_t positions = 0;   // distinct settled positions explored
     std::int64_t dead = 0;        // explored positions from which no end was reached
+    std::vector<std::string> prelude;   // script lines for a dialogue the level opens with
     double seconds = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "app/TouchGesture.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+
 namespace app {
 
 TouchGesture TouchGesture::Drag(int finger, glm::vec2 from, glm::vec2 delta) {
@@ -25,5 +29,15 @@ bool TouchGesture::Advance(engine::Touchscreen& touches) {
 }
 
 glm::vec2 ScreenCentre(const engine::Touchscreen& touches) { return glm::vec2(touches.screenSize()) * 0.5f; }
+
+std::optional<glm::vec2> TapPointOn(const engine::GameObject& object) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return std::nullopt;
+    auto* shape = object.GetComponentInChildren<engine::Collider>();
+    const glm::vec3 at = shape ? 0.5f * (shape->bounds().min + shape->bounds().max) : object.transform().position();
+    const glm::vec3 screen = camera->WorldToScreenPoint(at);
+    if (screen.z <= 0.0f) return std::nullopt;
+    return glm::vec2(screen.x, screen.y);
+}
 
 }  // namespace app

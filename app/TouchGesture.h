@@ -7,6 +7,11 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <optional>
+
+namespace engine {
+class GameObject;
+}
 
 namespace app {
 
@@ -33,5 +38,8 @@ private:
 
 // The centre of the screen the touches land on.
 glm::vec2 ScreenCentre(const engine::Touchscreen& touches);
+// Where the main camera draws the middle of what a tap's ray can hit on the object (its
+// collider, else its place); nullopt without a camera or behind it.
+std::optional<glm::vec2> TapPointOn(const engine::GameObject& object);
 
 }  // namespace app

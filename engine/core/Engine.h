@@ -23,8 +23,8 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {

@@ -1,11 +1,15 @@
 #include "game/board/Board.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/board/ITappable.h"
+#include "game/grid/Tile.h"
+
+#include <glm/common.hpp>
 
 #include <algorithm>
 
-Board::Board(engine::Engine& engine) : m_engine(engine) {}
 Board::~Board() = default;
 
 Board& Board::Current() { return engine::Engine::Current().GetService<Board>(); }
@@ -13,6 +17,7 @@ Board& Board::Current() { return engine::Engine::Current().GetService<Board>(); 
 void Board::BeginPlay() {
     m_openTurns.clear();
     m_gate.Clear();
+    m_counters = {};
 }
 
 void Board::BeginTurn(engine::Ref<engine::Object> sender) {
@@ -32,4 +37,87 @@ void Board::EndTurn(engine::Ref<engine::Object> sender) {
     engine::Log::Info("All Turns Ended");
     AllTurnsEnded.Raise();
     m_gate.ReleaseAll(InputHold::Turn);
+}
+
+void Board::ClearStepper(Stepper stepper) {
+    if (m_stepper == stepper) m_stepper = {};
+}
+
+bool Board::Step(InputDirections d) { return m_stepper && m_stepper.IsReceiverAlive() && m_stepper(d); }
+
+bool Board::Act(engine::GameObject& object) {
+    for (ITappable* tappable : object.GetComponents<ITappable>())
+        if (tappable->Tap()) return true;
+    return false;
+}
+
+void Board::ChangeCounter(Counter counter, std::int32_t count, CounterPanel panel) {
+    CounterView& view = m_counters[static_cast<std::size_t>(counter)];
+    if (panel != CounterPanel::Keep) view.shown = panel == CounterPanel::Show;
+    if (panel != CounterPanel::Hide) view.count = count;
+    CounterChanged.Raise(counter, count, panel);
+}
+
+void Board::PlaceTile(Tile& tile) {
+    m_tileObjects.emplace_back(&tile.gameObject());
+    m_cellsStale = true;
+}
+
+glm::ivec3 Board::CellOf(glm::vec3 position) { return glm::ivec3(glm::round(position / GridGeometry::tileSize)); }
+
+glm::ivec3 Board::CellOfTile(const Tile& tile) const { return CellOf(tile.transform().position()); }
+
+void Board::IndexCells() const {
+    if (!m_cellsStale) return;
+    m_cellsStale = false;
+    m_cells.clear();
+    m_lowestY = 0;
+    // Tiles of levels played before are gone.
+    std::erase_if(m_tileObjects, [](const engine::Ref<engine::GameObject>& object) { return !object; });
+    bool first = true;
+    for (const auto& object : m_tileObjects) {
+        if (!object) continue;
+        const glm::ivec3 cell = CellOf(object->transform().position());
+        m_cells.try_emplace(cell, object);
+        m_lowestY = first ? cell.y : std::min(m_lowestY, cell.y);
+        first = false;
+    }
+}
+
+Board::Sighting Board::At(glm::ivec3 cell) const {
+    IndexCells();
+    auto it = m_cells.find(cell);
+    if (it == m_cells.end()) return {};
+    engine::GameObject* object = it->second.get();
+    if (!object || !object->activeInHierarchy()) return {};
+    Tile* tile = object->IsBeingDestroyed() ? nullptr : object->GetComponent<Tile>();
+    return tile ? Sighting{Sighting::Tile, tile} : Sighting{Sighting::NotATile, nullptr};
+}
+
+Board::Sighting Board::Below(glm::vec3 point) const {
+    IndexCells();
+    const float size = GridGeometry::tileSize;
+    // A point on a top face (within rounding) belongs to the tile under it.
+    glm::ivec3 cell = CellOf(point);
+    cell.y = static_cast<std::int32_t>(std::floor(point.y / size - 0.5f + 1e-4f));
+    for (; cell.y >= m_lowestY; --cell.y)
+        if (Sighting seen = At(cell); seen.what != Sighting::Nothing) return seen;
+    return {};
+}
+
+std::vector<Tile*> Board::TilesInReach(glm::ivec3 cell, std::int32_t reach) const {
+    std::vector<Tile*> tiles;
+    for (glm::ivec3 along : {glm::ivec3(0, 0, 1), glm::ivec3(0, 0, -1), glm::ivec3(-1, 0, 0), glm::ivec3(1, 0, 0)})
+        for (std::int32_t i = 1; i <= reach; ++i)
+            if (Sighting seen = At(cell + along * i); seen.tile) tiles.push_back(seen.tile);
+    return tiles;
+}
+
+void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups) {
+    m_builtGrid = grid;
+    m_builtGroups = groups;
+}
+
+bool Board::IsQuiet() const {
+    return m_openTurns.empty() && (m_gate.IsOpen() || m_gate.HeldOnlyBy(InputHold::Death));
 }

@@ -17,28 +17,42 @@
 #include "engine/core/Object.h"
 #include "game/board/BoardSignal.h"
 #include "game/board/InputGate.h"
+#include "game/grid/GridGeometry.h"
+#include "game/grid/LevelGrid.h"
 #include "game/grid/InputDirections.h"
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
-class GridEntity;
-class ITappable;
+namespace engine {
+class GameObject;
+}
+class BowTarget;
+class Lever_Manager;
 class Tile;
+
+// The counters the in-level display shows.
+enum class Counter : std::uint8_t { Arrows, Charges };
+// What a counter's change does to its panel: equipping shows it (or hides it, at none), spending
+// leaves it as it is.
+enum class CounterPanel : std::uint8_t { Keep, Show, Hide };
 
 class Board : public engine::Service {
 public:
-    explicit Board(engine::Engine& engine);
+    explicit Board(engine::Engine&) {}
     ~Board() override;
 
     // The board of the engine current on the calling thread (made on first use).
     static Board& Current();
 
     // --- play
-    // A hero has come into play: the open turns and every hold of the last play are gone.
+    // A hero has come into play: the open turns, every hold and the counters of the last play
+    // are gone.
     void BeginPlay();
 
     // --- input gate
@@ -61,13 +75,86 @@ public:
     bool HasOpenTurns() const { return !m_openTurns.empty(); }
     BoardSignal<> AllTurnsEnded;
 
+    // --- grid
+    // The grid the level builder computed for the last level it built in this engine (its tiles
+    // at home, faces derived, and the groups moving platforms carry), kept for its play; none
+    // before the first. Where the tiles are now is asked of At and Below.
+    void KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups);
+    const LevelGrid* BuiltGrid() const { return m_builtGrid ? &*m_builtGrid : nullptr; }
+    const std::vector<MovingGroup>& BuiltGroups() const { return m_builtGroups; }
+    // Every tile object by the cell it stands in: a cell holds a tile, an object of the tile
+    // layer whose tile is gone (a floor turned into a hole: it still blocks), or nothing. An
+    // inactive object fills nothing; one being destroyed is no tile any more. These answer what
+    // rays along the grid lines would, without casting any.
+    using Sighting = GridGeometry::Sighting<Tile*>;
+    // A tile object takes its place (Tile, when made). Its cell is read from where it stands.
+    void PlaceTile(Tile& tile);
+    // Tiles may have moved (a platform slides): cells are read afresh at the next question.
+    void TilesMoved() { m_cellsStale = true; }
+    static glm::ivec3 CellOf(glm::vec3 position);
+    Sighting At(glm::ivec3 cell) const;
+    // The cell of a tile as it stands now.
+    glm::ivec3 CellOfTile(const Tile& tile) const;
+    // The first filled cell straight down from a point whose top is at or below it: the tile
+    // whose top the point is on, or the first one under it (a cell the point is inside is
+    // passed over, as a ray from there would).
+    Sighting Below(glm::vec3 point) const;
+    // The tiles in the four straight lines (North, South, West, East) through cell, up to reach
+    // cells away, each line nearest first; cells whose tile is gone are passed over.
+    std::vector<Tile*> TilesInReach(glm::ivec3 cell, std::int32_t reach) const;
+
+    // --- the hero's intents
+    // The hero in play answers steps (PlayerController, while enabled); one at a time.
+    using Stepper = engine::Delegate<bool(InputDirections)>;
+    void SetStepper(Stepper stepper) { m_stepper = stepper; }
+    // Forgets the stepper if it is that one.
+    void ClearStepper(Stepper stepper);
+    // The hero steps once in d (the grid's step rule); false when he does not move or there is
+    // no hero in play.
+    bool Step(InputDirections d);
+    // A tap reached object: its tappables in component order until one takes it; true if taken.
+    bool Act(engine::GameObject& object);
+
+    // What tapped things ask of the hero, and what his fiend tells him; the hero observes them.
+    BoardSignal<BowTarget*> ShotAsked;          // a marked enemy was tapped
+    BoardSignal<Lever_Manager*> FiendAsked;     // a lever in the fiend's reach was tapped
+    BoardSignal<engine::GameObject*, bool> HandPull;   // a lever on his tile switched (to on?)
+    BoardSignal<> FiendPulledLever;             // the fiend reached its lever and pulled it
+    // Something deadly reached body (a demon's strike, a soul's, a death volume, a floor giving
+    // way: falling); the hero dies if it is his.
+    BoardSignal<engine::GameObject*, bool> KillAsked;
+
+    // --- counters
+    // The arrow or charge count is now count: kept (CounterState) and raised as CounterChanged,
+    // which the in-level display and the hero's reach searches observe.
+    void ChangeCounter(Counter counter, std::int32_t count, CounterPanel panel);
+    BoardSignal<Counter, std::int32_t, CounterPanel> CounterChanged;
+    // What the changes of this play left a counter showing, for a display that comes after
+    // them: the last count shown (none before the first change that shows one) and whether its
+    // panel was last shown or hidden (none before the first that says).
+    struct CounterView {
+        std::optional<std::int32_t> count;
+        std::optional<bool> shown;
+    };
+    const CounterView& CounterState(Counter counter) const { return m_counters[static_cast<std::size_t>(counter)]; }
+
     // --- settled
-    // Nothing is under way that input waits for: no turn open, the gate open (the input
-    // manager's buffer is asked separately).
-    bool IsQuiet() const { return m_openTurns.empty() && m_gate.IsOpen(); }
+    // Nothing is under way that input waits for: no turn open and the gate open, or held only
+    // by the hero's death (a dead hero waits for nothing more). The input manager's buffer is
+    // asked separately.
+    bool IsQuiet() const;
 
 private:
-    engine::Engine& m_engine;
+    void IndexCells() const;
+
     InputGate m_gate;
+    Stepper m_stepper;
+    std::optional<LevelGrid> m_builtGrid;
+    std::vector<MovingGroup> m_builtGroups;
+    mutable std::vector<engine::Ref<engine::GameObject>> m_tileObjects;   // in order of making
+    mutable std::unordered_map<glm::ivec3, engine::Ref<engine::GameObject>, CellHash> m_cells;
+    mutable bool m_cellsStale = true;
+    mutable std::int32_t m_lowestY = 0;
+    std::array<CounterView, 2> m_counters{};
     std::vector<engine::Ref<engine::Object>> m_openTurns;
 };

@@ -20,18 +20,18 @@ void InputGate::Hold(InputHold hold, const engine::Object* holder) {
     if (IsDropping(hold)) ++m_dropCount;
 }
 
-void InputGate::HoldOnce(InputHold hold, const engine::Object* holder) {
-    const bool held = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+std::vector<InputGate::Entry>::iterator InputGate::Find(InputHold hold, const engine::Object* holder) {
+    return std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return e.hold == hold && (holder ? e.holder.get() == holder : e.anonymous);
     });
-    if (!held) Hold(hold, holder);
+}
+
+void InputGate::HoldOnce(InputHold hold, const engine::Object* holder) {
+    if (Find(hold, holder) == m_entries.end()) Hold(hold, holder);
 }
 
 void InputGate::Release(InputHold hold, const engine::Object* holder) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-        return e.hold == hold && (holder ? e.holder.get() == holder : e.anonymous);
-    });
-    if (it != m_entries.end()) m_entries.erase(it);
+    if (auto it = Find(hold, holder); it != m_entries.end()) m_entries.erase(it);
 }
 
 void InputGate::ReleaseAll(InputHold hold) {

@@ -55,6 +55,9 @@ private:
         bool anonymous;   // taken without a holder: lasts until given back
         bool Live() const { return anonymous || static_cast<bool>(holder); }
     };
+    // The first hold of that kind taken by holder (by nobody, for a null holder).
+    std::vector<Entry>::iterator Find(InputHold hold, const engine::Object* holder);
+
     std::vector<Entry> m_entries;
     std::uint64_t m_dropCount = 0;
 };

@@ -111,6 +111,11 @@ engine::Result<Position> CapturePosition(engine::Engine& engine) {
         out.Int(kHere);
         part->CapturePart(out);
     }
+    // The counters stay up at 0 once shown: which of them show is part of the picture.
+    const HeadsUpDisplay* display = Parts(engine).display.get();
+    auto shown = [](const engine::GameObject* panel) { return panel && panel->activeSelf(); };
+    out.Bool(display && shown(display->ArrowCounterPanel()));
+    out.Bool(display && shown(display->CompanionChargesPanel()));
     return position;
 }
 
@@ -131,14 +136,19 @@ engine::Status RestorePosition(engine::Engine& engine, const Position& position)
         if (!part->RestorePart(in)) return engine::Error{.reason = "the level cannot go back to the position in place"};
         restored.push_back(part);
     }
+    const bool arrowsShown = in.Bool();
+    const bool chargesShown = in.Bool();
     if (in.failed() || !in.atEnd()) return engine::Error{.reason = "the position is not one of this level"};
     std::stable_sort(restored.begin(), restored.end(),
                      [](const IPositionPart* a, const IPositionPart* b) { return a->FinishOrder() < b->FinishOrder(); });
     for (IPositionPart* part : restored) part->FinishRestore();
     // No message of another moment is left on the screen.
-    if (HeadsUpDisplay* display = Parts(engine).display.get())
+    if (HeadsUpDisplay* display = Parts(engine).display.get()) {
         for (MessageBox* box : {display->Messages(), display->TutorialPanel()})
             if (box && box->gameObject().activeSelf()) box->OnCloseButtonClicked();
+        display->SetArrowCounterTextActive(arrowsShown);
+        display->SetCompanionChargesTextActive(chargesShown);
+    }
     // Everything stands where it stood: no volume greets a body as arriving.
     engine.GetService<engine::PhysicsScene>().world().SyncTriggersQuietly();
     return {};

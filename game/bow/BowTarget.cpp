@@ -5,7 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
-#include "game/player/PlayerController.h"
+#include "game/board/Board.h"
 #include "game/presentation/PresentationOptions.h"
 
 #include <glm/glm.hpp>
@@ -19,7 +19,6 @@ engine::MeshRenderer* BowTarget::Model() const { return GetComponentInChildren<e
 void BowTarget::Start() {
     engine::GameObject* player = engine::FindWithTag("Player");
     if (!player) engine::Log::Error("Did not find a player");
-    else m_PlayerController = player->GetComponent<PlayerController>();
     if (engine::MeshRenderer* model = Model()) model->material().DisableKeyword(Material::kEmissionKeyword);
 }
 
@@ -35,7 +34,7 @@ void BowTarget::SetCanShoot(bool aCanShoot) {
 bool BowTarget::OnClick() {
     if (!canShoot) return false;
     // The mark stands for both arrows and reach; neither is looked at again.
-    if (m_PlayerController) m_PlayerController->ShootEnemy(this);
+    Board::Current().ShotAsked.Raise(this);
     return true;
 }
 

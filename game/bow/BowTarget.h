@@ -6,21 +6,23 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/ITappable.h"
 
 #include <glm/glm.hpp>
 
-class PlayerController;
 namespace engine {
 class MeshRenderer;
 }
 
-class BowTarget : public engine::Component {
+class BowTarget : public engine::Component, public ITappable {
 public:
     // Marking starts the flashing; unmarking ends it at its next wake-up (within 0.5 s).
     void SetCanShoot(bool aCanShoot);
     bool CanShoot() const { return canShoot; }
     // A tap on the target; true when the tap was used (the hero shoots at a marked target).
     bool OnClick();
+    // A tap: OnClick.
+    bool Tap() override { return OnClick(); }
     engine::Routine FlashingTarget();
 
     bool IsFlashing() const { return m_flashing; }
@@ -38,7 +40,6 @@ private:
     engine::MeshRenderer* Model() const;
 
     bool canShoot = false;
-    engine::Ref<PlayerController> m_PlayerController;
     glm::vec4 m_TargetFlashColor{1.0f, 0.0f, 0.0f, 1.0f};
     glm::vec4 m_RegularColor{1.0f, 1.0f, 1.0f, 1.0f};
     float targetFlashSpeed = 0.5f;

@@ -10,10 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
-#include "game/player/PlayerController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,8 +152,7 @@ engine::Task MovingEnemy::KillPlayer() {
     PlayEffect(AudioTag::DemonAttack, transform());
     co_await engine::RealSeconds{0.3f};
     if (!self) co_return;
-    if (m_player)
-        if (auto* hero = m_player->GetComponent<PlayerController>()) hero->KillPlayer(false);
+    if (m_player) Board::Current().KillAsked.Raise(m_player.get(), false);
 }
 
 void MovingEnemy::Die() {

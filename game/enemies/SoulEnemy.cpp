@@ -6,10 +6,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
-#include "game/player/PlayerController.h"
 
 using namespace Quenvale::Events;
 using engine::Animator;
@@ -101,8 +101,7 @@ engine::Task SoulEnemy::AttackPlayer() {
     // The sender is kept as a reference: it still matches the open turn if the soul enemy is
     // destroyed during the wait, and nothing of the soul enemy is touched after it.
     engine::Ref<SoulEnemy> self(this);
-    if (engine::GameObject* hero = engine::FindWithTag("Player"))
-        if (auto* controller = hero->GetComponent<PlayerController>()) controller->KillPlayer(false);
+    if (engine::GameObject* hero = engine::FindWithTag("Player")) Board::Current().KillAsked.Raise(hero, false);
     co_await engine::RealSeconds{1.0f};
     EventDispatcher::Dispatch(EndTurnEvent(engine::Ref<engine::Object>(self)));
 }

@@ -2,8 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "game/board/Board.h"
 #include "game/grid/Tile.h"
 
 #include <fmt/format.h>
@@ -17,17 +16,13 @@ using GridGeometry::StepKind;
 
 namespace {
 
-// What is where for a grid entity: rays against the tile layer, and the tiles' own lists.
-struct RayWorld {
+// What is where for a grid entity: the board's cells, and the tiles' own lists. A look is one
+// cell long (GridGeometry's looks reach the next cell and no further).
+struct BoardWorld {
     using TileRef = Tile*;
+    const Board& board;
     GridGeometry::Sighting<Tile*> Look(Tile* from, GridGeometry::GridLook look) const {
-        using Seen = GridGeometry::Sighting<Tile*>;
-        const glm::vec3 origin = from->transform().position() + glm::vec3(look.from) * GridGeometry::tileSize;
-        auto hit = engine::Physics::Raycast(origin, glm::vec3(look.along), look.length, GridGeometry::tileLayerMask);
-        if (!hit) return {};
-        Tile* tile = hit->collider && !hit->collider->gameObject().IsBeingDestroyed() ? hit->collider->GetComponent<Tile>()
-                                                                                      : nullptr;
-        return tile ? Seen{Seen::Tile, tile} : Seen{Seen::NotATile, nullptr};
+        return board.At(board.CellOfTile(*from) + look.from + look.along);
     }
     bool Allows(Tile* tile, O face, D d) const { return tile->IsDirectionValid(face, d); }
 };
@@ -45,7 +40,7 @@ glm::vec3 GridEntity::GetRayDirection(InputDirections inputDirections) const {
 bool GridEntity::WalkInDirection(InputDirections inputDirection) {
     if (!myCurrentTileInfo) return false;
     const D d = inputDirection;
-    auto step = GridGeometry::Step(RayWorld{}, myCurrentTileInfo.get(), myOrientation, d);
+    auto step = GridGeometry::Step(BoardWorld{Board::Current()}, myCurrentTileInfo.get(), myOrientation, d);
     if (!step) return false;
     // A climb stays on the tile; every other step arrives at another.
     if (step->kind != StepKind::ClimbUp && step->kind != StepKind::ClimbDown) ArriveAt(*step->tile);
@@ -112,13 +107,12 @@ void GridEntity::StandOnTileBelow() {
     LeaveCurrentTile();
     myCurrentTile = nullptr;
     myCurrentTileInfo = nullptr;
-    auto hit = engine::Physics::Raycast(transform().position() + glm::vec3(0, 0.5f, 0), {0, -1, 0},
-                                        engine::Physics::Infinity, engine::LayerMask::GetMask("Tiles"));
-    if (!hit) {
+    const Board::Sighting below = Board::Current().Below(transform().position() + glm::vec3(0, 0.5f, 0));
+    if (below.what == Board::Sighting::Nothing) {
         engine::Log::Error("Grid entity did not find anything to stand on at start");
         return;
     }
-    Tile* tile = hit->collider->GetComponent<Tile>();
+    Tile* tile = below.tile;
     if (!tile) {
         engine::Log::Error("Grid entity stood on something that wasn't a tile at the start");
         return;
@@ -158,11 +152,8 @@ void GridEntity::FinishRestore() {
     myOrientation = m_restored.face;
     transform().SetRotation(glm::angleAxis(glm::radians(90.0f * static_cast<float>(m_restored.quarters)), glm::vec3(0, 1, 0)));
     if (!m_restored.onTile) return;
-    for (engine::Collider* c : engine::Physics::OverlapSphere(m_restored.cell, 0.1f * tileSize, tileLayerMask)) {
-        Tile* tile = c->GetComponent<Tile>();
-        if (!tile || c->gameObject().IsBeingDestroyed() || glm::distance(tile->transform().position(), m_restored.cell) > 0.01f)
-            continue;
-        ArriveAt(*tile);
+    if (const Board::Sighting seen = Board::Current().At(Board::CellOf(m_restored.cell)); seen.what == Board::Sighting::Tile) {
+        ArriveAt(*seen.tile);
         UpdatePlayerPosition();
         return;
     }

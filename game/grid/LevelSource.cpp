@@ -4,6 +4,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
+#include "game/board/Board.h"
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridGeometry.h"
 #include "game/grid/LevelObjects.h"
@@ -364,6 +365,7 @@ void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view
         for (const glm::ivec3& cell : level.carriedTiles)
             if (object->name() == TileName(cell)) object->transform().SetPosition(glm::vec3(cell) * GridGeometry::tileSize);
     }
+    Board::Current().KeepLevelGrid(level.grid, level.groups);
 }
 
 void RegisterLevelSourceBuilder() { engine::RegisterSceneBuilder("level", BuildLevelSource); }

@@ -1,6 +1,7 @@
 #include "game/grid/Tile.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 
@@ -29,6 +30,7 @@ void Tile::RemoveObject(engine::GameObject* obj) {
 }
 
 void Tile::Awake() {
+    Board::Current().PlaceTile(*this);
     for (auto* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
         m_meshRenderers.emplace_back(renderer);
 }

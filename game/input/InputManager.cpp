@@ -6,14 +6,11 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/board/Board.h"
-#include "game/bow/BowTarget.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
 #include "game/input/InputAction_Map.h"
 #include "game/input/SwipeMapping.h"
-#include "game/level/IInteractable.h"
-#include "game/levers/Lever_Manager.h"
 
 #include <glm/geometric.hpp>
 
@@ -121,7 +118,7 @@ void InputManager::DetectSwipe(InputEvent aInputEvent) {
         direction = ScreenDirectionToStep(aInputEvent.m_StepDirection, *m_PlayerCamera, transform().position(),
                                           m_GridEntity->CurrentOrientation());
     if (!direction) return;
-    if (m_GridEntity->WalkInDirection(*direction)) m_LatestInputDirection = *direction;
+    if (Board::Current().Step(*direction)) m_LatestInputDirection = *direction;
 }
 
 void InputManager::OnTap(glm::vec2 aInitialPosition) {
@@ -134,10 +131,7 @@ void InputManager::OnTap(glm::vec2 aInitialPosition) {
     for (const auto& hit : hits) {
         // Something tapped before may have removed what lies behind it.
         if (!hit.collider || hit.collider->gameObject().IsBeingDestroyed()) return;
-        engine::GameObject& object = hit.collider->gameObject();
-        if (auto* interactable = object.GetComponent<IInteractable>()) interactable->Interact();
-        if (auto* lever = object.GetComponent<Lever_Manager>(); lever && lever->turnLever()) return;
-        if (auto* target = object.GetComponent<BowTarget>(); target && target->OnClick()) return;
+        if (Board::Current().Act(hit.collider->gameObject())) return;
     }
 }
 

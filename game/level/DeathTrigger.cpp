@@ -4,13 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/AudioManager.h"
-#include "game/player/PlayerController.h"
+#include "game/board/Board.h"
 
 void DeathTrigger::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& body = other.gameObject();
     if (m_killTarget != KillTarget::Enemies && body.CompareTag("Player")) {
         if (m_playSFX) PlayGameEffect(m_killSFX, transform(), 1.0f);
-        if (auto* player = body.GetComponent<PlayerController>()) player->KillPlayer(false);
+        Board::Current().KillAsked.Raise(&body, false);
     }
     if (m_killTarget != KillTarget::Player && body.CompareTag("Enemy")) {
         if (body.IsBeingDestroyed()) return;   // another volume took it this step

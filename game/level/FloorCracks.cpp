@@ -3,9 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/enemies/IEnemy.h"
 #include "game/grid/Tile.h"
-#include "game/player/PlayerController.h"
 
 void FloorCracks::Show(const engine::Ref<engine::GameObject>& look, bool shown) {
     if (look) look->SetActive(shown);
@@ -24,7 +24,7 @@ void FloorCracks::OnTriggerEnter(engine::Collider& other) {
     UpdateFloorState();
     if (m_CurrentFloorType != FloorType::Hole) return;
     if (body.CompareTag("Player")) {
-        if (auto* player = body.GetComponent<PlayerController>()) player->KillPlayer(true);
+        Board::Current().KillAsked.Raise(&body, true);
         return;
     }
     if (auto* enemy = body.GetComponent<Enemy::IEnemy>()) enemy->Die();
@@ -60,5 +60,6 @@ bool FloorCracks::RestorePart(PositionReader& in) {
     Show(m_CurrentFloorInstance, true);
     if (type == FloorType::Hole)
         if (auto* tile = GetComponent<Tile>()) engine::Engine::Current().DestroyImmediate(tile);
+    Board::Current().TilesMoved();
     return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
-// A level object that answers a tap (signs, pickups). The input manager calls Interact() on
-// every tapped object that carries one.
+// A level object that answers a tap (signs, pickups) without taking it: what lies behind it
+// is tapped too.
+#include "game/board/ITappable.h"
 
-class IInteractable {
+class IInteractable : public ITappable {
 public:
-    virtual ~IInteractable() = default;
     virtual void Interact() = 0;
+    bool Tap() final {
+        Interact();
+        return false;
+    }
 };

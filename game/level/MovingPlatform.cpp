@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
+#include "game/board/Board.h"
 #include "game/audio/AudioManager.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -94,6 +95,7 @@ void MovingPlatform::UpdateMovement() {
     for (GridEntity* rider : Riders())
         if (!rider->transform().IsChildOf(transform())) loose.push_back(rider);
     transform().SetPosition(to);
+    Board::Current().TilesMoved();
     for (GridEntity* rider : loose) rider->transform().Translate(to - from);
 
     if (!arrived) return;
@@ -114,5 +116,6 @@ bool MovingPlatform::RestorePart(PositionReader& in) {
     m_stops.movingForward = forward;
     m_isMoving = false;
     transform().SetPosition(m_stops.Target());
+    Board::Current().TilesMoved();
     return true;
 }

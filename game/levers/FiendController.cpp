@@ -3,14 +3,13 @@
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/levers/Lever_Manager.h"
-#include "game/player/PlayerController.h"
+#include "game/board/Board.h"
 
 #include <glm/geometric.hpp>
 
-void FiendController::SendToLever(Lever_Manager* aLeverToGoTo, PlayerController* aSender) {
+void FiendController::SendToLever(Lever_Manager* aLeverToGoTo) {
     isStationary = false;
     m_LeverToGoTo = aLeverToGoTo;
-    m_Sender = aSender;
     if (aLeverToGoTo) transform().LookAt(aLeverToGoTo->transform());
     PlayGameEffect(AudioTag::SummonFiend, transform(), 0.8f);
 }
@@ -33,7 +32,7 @@ void FiendController::FixedUpdate() {
 
 void FiendController::Arrive() {
     if (m_LeverToGoTo) m_LeverToGoTo->Activate();
-    if (m_Sender) m_Sender->RecalculateInRangeLevers();
+    Board::Current().FiendPulledLever.Raise();
     ReturnHome();
 }
 

@@ -9,12 +9,12 @@
 #include "game/board/Position.h"
 
 class Lever_Manager;
-class PlayerController;
 
 class FiendController : public engine::Component, public IPositionPart {
 public:
-    void SendToLever(Lever_Manager* aLeverToGoTo, PlayerController* aSender);
+    void SendToLever(Lever_Manager* aLeverToGoTo);
     void SetAvailable(bool aIsAvailable) { m_IsAvailable = aIsAvailable; }
+    // Pulls the lever and tells the board (FiendPulledLever), then flies home.
     void Arrive();
 
     bool IsAvailable() const { return m_IsAvailable; }
@@ -41,7 +41,6 @@ private:
     void ReturnHome();
 
     engine::Ref<Lever_Manager> m_LeverToGoTo;
-    engine::Ref<PlayerController> m_Sender;
     float m_MoveSpeed = 0;
     bool isStationary = true;
     bool m_IsAvailable = true;

@@ -3,14 +3,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/Tile.h"
 #include "game/level/MovingPlatform.h"
-#include "game/player/PlayerController.h"
 
 #include <algorithm>
 
@@ -30,17 +28,15 @@ void Lever_Manager::FindPlayer() {
         engine::Log::Error("Did not find a player");
         return;
     }
-    m_PlayerController = player->GetComponent<PlayerController>();
 }
 
 void Lever_Manager::FindTile() {
-    auto hit = engine::Physics::Raycast(transform().position(), {0, -1, 0}, engine::Physics::Infinity,
-                                        engine::LayerMask::GetMask("Tiles"));
-    if (!hit) {
+    const Board::Sighting below = Board::Current().Below(transform().position());
+    if (below.what == Board::Sighting::Nothing) {
         engine::Log::Error("Lever did not find anything under itself");
         return;
     }
-    m_HostTile = hit->collider->GetComponent<Tile>();
+    m_HostTile = below.tile;
     if (!m_HostTile) engine::Log::Error("Lever did not find a tile under itself");
 }
 
@@ -56,7 +52,7 @@ bool Lever_Manager::turnLever() {
         return true;
     }
     if (canSendDevilCompanionTo) {
-        if (m_PlayerController) m_PlayerController->SendDevilCompanionTo(this);
+        Board::Current().FiendAsked.Raise(this);
         return true;
     }
     return false;
@@ -73,7 +69,7 @@ engine::Task Lever_Manager::Switch() {
     PlayGameEffect(AudioTag::LeverPull, transform(), 1.0f);
     m_leverTurned = !m_leverTurned;
     if (m_animator) m_animator->SetBool(On, m_leverTurned);
-    if (HeroOnTile() && m_PlayerController) m_PlayerController->TurnLever(m_leverTurned, &gameObject());
+    if (HeroOnTile()) Board::Current().HandPull.Raise(&gameObject(), m_leverTurned);
 
     const engine::Ref<Lever_Manager> self(this);
     co_await engine::RealSeconds{0.5f};

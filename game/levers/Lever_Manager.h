@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/ITappable.h"
 #include "game/board/Position.h"
 
 #include <cstdint>
@@ -17,15 +18,16 @@ namespace engine {
 class Animator;
 }
 class MovingPlatform;
-class PlayerController;
 class Tile;
 
-class Lever_Manager : public engine::Component, public IPositionPart {
+class Lever_Manager : public engine::Component, public ITappable, public IPositionPart {
 public:
     static const std::int32_t On;   // the animation boolean "on"
 
     // A tap on the lever; true when the tap was used.
     bool turnLever();
+    // A tap: turnLever.
+    bool Tap() override { return turnLever(); }
     // Switches the lever and, 0.5 s later, moves its platforms; nothing while a switch is
     // under way. Fire-and-forget.
     void Activate();
@@ -64,5 +66,4 @@ private:
     engine::Ref<Tile> m_HostTile;
     engine::Ref<engine::Animator> m_animator;
     std::vector<engine::Ref<MovingPlatform>> m_movingPlatforms;
-    engine::Ref<PlayerController> m_PlayerController;
 };

@@ -55,6 +55,10 @@ public:
     bool IsWriting() const { return m_EnableTextWriter; }
     std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
     std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
+    // The button that answers with option i (0 or 1) while a choice is offered, if there is one.
+    engine::Button* OptionButton(std::size_t i) const {
+        return i < m_DialogueButtonRefrences.size() ? m_DialogueButtonRefrences[i].get() : nullptr;
+    }
 
     template <class F>
     void Fields(F& f) {

@@ -10,13 +10,17 @@
 #include "game/events/GameEvents.h"
 #include "game/narrative/MessageBox.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace Quenvale::Events;
 
 namespace {
 using Click = engine::UIEvent<>::Handler;
+using CounterHandler = BoardSignal<Counter, std::int32_t, CounterPanel>::Observer;
 // A sliding button counts as arrived this close to its target (canvas units).
 constexpr float kArrivedDistance = 10.0f;
 }  // namespace
@@ -56,6 +60,14 @@ void HeadsUpDisplay::OnEnable() {
     EventDispatcher::AddListener<DisplayMessageEvent>(EventDispatcher::Action<DisplayMessageEvent>::Bind<&HeadsUpDisplay::OnDisplayMessage>(this));
     EventDispatcher::AddListener<ShowTutorialEvent>(EventDispatcher::Action<ShowTutorialEvent>::Bind<&HeadsUpDisplay::OnShowTutorial>(this));
     engine::UISystem::Current().AddCancelHandler(*this, *this);
+    // The hero may have been equipped before this display was made.
+    Board& board = Board::Current();
+    for (Counter counter : {Counter::Arrows, Counter::Charges}) {
+        const Board::CounterView& view = board.CounterState(counter);
+        if (view.shown) OnCounterChanged(counter, 0, *view.shown ? CounterPanel::Show : CounterPanel::Hide);
+        if (view.count) OnCounterChanged(counter, *view.count, CounterPanel::Keep);
+    }
+    board.CounterChanged.Add(CounterHandler::Bind<&HeadsUpDisplay::OnCounterChanged>(this));
 }
 
 void HeadsUpDisplay::OnDisable() {
@@ -68,6 +80,18 @@ void HeadsUpDisplay::OnDisable() {
     EventDispatcher::RemoveListener<DisplayMessageEvent>(EventDispatcher::Action<DisplayMessageEvent>::Bind<&HeadsUpDisplay::OnDisplayMessage>(this));
     EventDispatcher::RemoveListener<ShowTutorialEvent>(EventDispatcher::Action<ShowTutorialEvent>::Bind<&HeadsUpDisplay::OnShowTutorial>(this));
     if (auto* ui = engine::Engine::Current().FindService<engine::UISystem>()) ui->RemoveCancelHandler(*this);
+    Board::Current().CounterChanged.Remove(CounterHandler::Bind<&HeadsUpDisplay::OnCounterChanged>(this));
+}
+
+void HeadsUpDisplay::OnCounterChanged(Counter counter, std::int32_t count, CounterPanel panel) {
+    const bool arrows = counter == Counter::Arrows;
+    if (panel != CounterPanel::Keep) {
+        if (arrows) SetArrowCounterTextActive(panel == CounterPanel::Show);
+        else SetCompanionChargesTextActive(panel == CounterPanel::Show);
+    }
+    if (panel == CounterPanel::Hide) return;
+    if (arrows) SetArrowCounterText(std::to_string(count));
+    else SetCompanionChargesText(fmt::format("Charges: {}", count));
 }
 
 void HeadsUpDisplay::SetCompanionChargesTextActive(bool active) {

@@ -15,6 +15,7 @@
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace Quenvale::Events {
 class DisplayMessageEvent;
 class ShowTutorialEvent;
 }
+
+enum class Counter : std::uint8_t;
+enum class CounterPanel : std::uint8_t;
 
 class HeadsUpDisplay : public engine::Component, public engine::ICancelHandler {
 public:
@@ -38,6 +42,8 @@ public:
     void OnRestartButtonClicked();
     void OnBackToMainMenuButtonClicked();
     void OnDisplayMessage(const Quenvale::Events::DisplayMessageEvent& evt);
+    // The board's arrow and charge counts: the counters follow them.
+    void OnCounterChanged(Counter counter, std::int32_t count, CounterPanel panel);
     void OnShowTutorial(const Quenvale::Events::ShowTutorialEvent& evt);
     bool OnCancel() override;
 

@@ -3,8 +3,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/Board.h"
 #include "game/bow/BowOfArtemisController.h"
@@ -17,7 +15,6 @@
 #include "game/input/InputManager.h"
 #include "game/levers/FiendController.h"
 #include "game/levers/Lever_Manager.h"
-#include "game/narrative/HeadsUpDisplay.h"
 #include "game/player/PlayerAnimationController.h"
 #include "game/player/PlayerInventory.h"
 
@@ -47,20 +44,68 @@ void PlayerController::Awake() {
     myGridEntity = GetComponent<GridEntity>();
     m_Inventory = GetComponent<PlayerInventory>();
     m_InputManager = GetComponent<InputManager>();
-    m_HeadsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
     m_Animator = GetComponentInChildren<engine::Animator>();
     if (m_Animator) m_Animator->SetBool(HoldingLanternBool, m_HasSoulLantern);
     ShowLantern();
 }
 
+namespace {
+template <class Signal, auto Method>
+void Observe(Signal& signal, PlayerController* hero, bool on) {
+    const auto observer = Signal::Observer::template Bind<Method>(hero);
+    if (on) signal.Add(observer);
+    else signal.Remove(observer);
+}
+}  // namespace
+
+void PlayerController::ObserveBoard(bool on) {
+    Board& board = Board::Current();
+    Observe<decltype(board.AllTurnsEnded), &PlayerController::OnNewTurnStart>(board.AllTurnsEnded, this, on);
+    Observe<decltype(board.ShotAsked), &PlayerController::OnShotAsked>(board.ShotAsked, this, on);
+    Observe<decltype(board.FiendAsked), &PlayerController::OnFiendAsked>(board.FiendAsked, this, on);
+    Observe<decltype(board.HandPull), &PlayerController::OnHandPull>(board.HandPull, this, on);
+    Observe<decltype(board.FiendPulledLever), &PlayerController::RecalculateInRangeLevers>(board.FiendPulledLever, this, on);
+    Observe<decltype(board.CounterChanged), &PlayerController::OnCounterChanged>(board.CounterChanged, this, on);
+    Observe<decltype(board.KillAsked), &PlayerController::OnKillAsked>(board.KillAsked, this, on);
+    const auto stepper = Board::Stepper::Bind<&PlayerController::Step>(this);
+    if (on) board.SetStepper(stepper);
+    else board.ClearStepper(stepper);
+}
+
 void PlayerController::OnEnable() {
     EventDispatcher::AddListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
-    Board::Current().AllTurnsEnded.Add(engine::Delegate<void()>::Bind<&PlayerController::OnNewTurnStart>(this));
+    ObserveBoard(true);
 }
 
 void PlayerController::OnDisable() {
     EventDispatcher::RemoveListener<BeginTurnEvent>(BeginTurnHandler::Bind<&PlayerController::MovedEvent>(this));
-    Board::Current().AllTurnsEnded.Remove(engine::Delegate<void()>::Bind<&PlayerController::OnNewTurnStart>(this));
+    ObserveBoard(false);
+}
+
+bool PlayerController::Step(InputDirections d) { return myGridEntity && myGridEntity->WalkInDirection(d); }
+
+// What is tapped asks the hero found by his tag, as the tapped things found him.
+bool PlayerController::IsTheHero() const { return gameObject().CompareTag("Player"); }
+
+void PlayerController::OnShotAsked(BowTarget* target) {
+    if (IsTheHero()) ShootEnemy(target);
+}
+
+void PlayerController::OnFiendAsked(Lever_Manager* lever) {
+    if (IsTheHero()) SendDevilCompanionTo(lever);
+}
+
+void PlayerController::OnHandPull(engine::GameObject* lever, bool leverTurned) {
+    if (IsTheHero()) TurnLever(leverTurned, lever);
+}
+
+void PlayerController::OnKillAsked(engine::GameObject* body, bool falling) {
+    if (body == &gameObject()) KillPlayer(falling);
+}
+
+void PlayerController::OnCounterChanged(Counter counter, std::int32_t, CounterPanel panel) {
+    // A new arrow may put enemies in reach; a spent one leaves the marks to the next search.
+    if (counter == Counter::Arrows && panel == CounterPanel::Show) RecalculateInRangeEnemies();
 }
 
 void PlayerController::MovedEvent(const BeginTurnEvent&) {
@@ -77,18 +122,11 @@ std::vector<engine::GameObject*> PlayerController::OccupantsInReach(std::int32_t
     std::vector<engine::GameObject*> occupants;
     Tile* here = myGridEntity ? myGridEntity->CurrentTile() : nullptr;
     if (!here) return occupants;
-    const glm::vec3 origin = here->transform().position();
-    const float length = Tile::tileSize * static_cast<float>(reach);
-    // Rays pass through tiles, so nothing blocks the line; hits keep the order the physics
-    // query reports them in.
-    for (glm::vec3 direction : {glm::vec3(0, 0, 1), glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(1, 0, 0)}) {
-        for (const auto& hit : engine::Physics::RaycastAll(origin, direction, length, Tile::tileLayerMask)) {
-            Tile* tile = hit.collider ? hit.collider->GetComponent<Tile>() : nullptr;
-            if (!tile) continue;
-            for (const auto& object : tile->GetObjectsOnTile())
-                if (object) occupants.push_back(object.get());
-        }
-    }
+    // Nothing blocks a line: it passes over tiles and gaps alike.
+    const Board& board = Board::Current();
+    for (Tile* tile : board.TilesInReach(board.CellOfTile(*here), reach))
+        for (const auto& object : tile->GetObjectsOnTile())
+            if (object) occupants.push_back(object.get());
     return occupants;
 }
 
@@ -154,32 +192,20 @@ engine::Routine PlayerController::TurnOnMovementOnDelay(float aDelay) {
 
 void PlayerController::SendDevilCompanionTo(Lever_Manager* leverToSendTo) {
     --m_CompanionChargesLeft;
-    if (m_HeadsUpDisplay) m_HeadsUpDisplay->SetCompanionChargesText(fmt::format("Charges: {}", m_CompanionChargesLeft));
+    Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, CounterPanel::Keep);
     if (!m_PlayerCompanion) {
         engine::Log::Error("Fiend prefab does not have a fiend controller");
         return;
     }
     if (m_CompanionChargesLeft <= 0) m_PlayerCompanion->SetAvailable(false);
-    m_PlayerCompanion->SendToLever(leverToSendTo, this);
+    m_PlayerCompanion->SendToLever(leverToSendTo);
 }
 
 void PlayerController::SetCompanionChargesLeft(std::int32_t aChargeCount) {
     m_CompanionChargesLeft = aChargeCount;
-    HeadsUpDisplay* display = FindDisplay();
-    if (aChargeCount <= 0) {
-        if (display) display->SetCompanionChargesTextActive(false);
-        if (m_PlayerCompanion) m_PlayerCompanion->gameObject().SetActive(false);
-        return;
-    }
-    if (display) {
-        display->SetCompanionChargesTextActive(true);
-        display->SetCompanionChargesText(fmt::format("Charges: {}", aChargeCount));
-    }
-}
-
-HeadsUpDisplay* PlayerController::FindDisplay() {
-    if (!m_HeadsUpDisplay) m_HeadsUpDisplay = engine::FindObjectOfType<HeadsUpDisplay>();
-    return m_HeadsUpDisplay.get();
+    Board::Current().ChangeCounter(Counter::Charges, aChargeCount,
+                                          aChargeCount <= 0 ? CounterPanel::Hide : CounterPanel::Show);
+    if (aChargeCount <= 0 && m_PlayerCompanion) m_PlayerCompanion->gameObject().SetActive(false);
 }
 
 void PlayerController::SetHasSoulLantern(bool aHasSoulLantern) {
@@ -224,20 +250,14 @@ void PlayerController::CapturePart(PositionWriter& out) const {
     out.Int(m_CompanionChargesLeft);
     out.Bool(m_HasSoulLantern);
     out.Bool(m_Killed);
-    // The counter stays up at 0 once the last charge is spent; it is down when none was given.
-    const engine::GameObject* panel = m_HeadsUpDisplay ? m_HeadsUpDisplay->CompanionChargesPanel() : nullptr;
-    out.Bool(panel && panel->activeSelf());
 }
 
 bool PlayerController::RestorePart(PositionReader& in) {
     m_CompanionChargesLeft = in.Int();
     SetHasSoulLantern(in.Bool());
     m_Killed = in.Bool();
-    const bool shown = in.Bool();
-    if (HeadsUpDisplay* display = FindDisplay()) {
-        display->SetCompanionChargesTextActive(shown);
-        display->SetCompanionChargesText(fmt::format("Charges: {}", m_CompanionChargesLeft));
-    }
+    // Whether its panel shows is the display's, kept with the position apart from this.
+    Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, CounterPanel::Keep);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The hero's abilities beyond walking: the reach searches that mark the enemies he can shoot
 // and the levers his fiend can be sent to, the shot, the fiend, the hand pull on a lever, the
-// soul lantern, and dying (once).
+// soul lantern, and dying (once). He answers the board: its steps, what tapped things ask of
+// him (a shot, the fiend, a hand pull), the end of all turns and the arrow count's changes.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/board/Position.h"
+
+#include "game/grid/InputDirections.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,11 +19,12 @@ class Animator;
 namespace Quenvale::Events {
 class BeginTurnEvent;
 }
+enum class Counter : std::uint8_t;
+enum class CounterPanel : std::uint8_t;
 class BowOfArtemisController;
 class BowTarget;
 class FiendController;
 class GridEntity;
-class HeadsUpDisplay;
 class InputManager;
 class Lever_Manager;
 class PlayerInventory;
@@ -80,10 +84,18 @@ protected:
     void OnDisable() override;
 
 private:
+    void ObserveBoard(bool on);
+    bool Step(InputDirections d);
+    bool IsTheHero() const;
+    void OnShotAsked(BowTarget* target);
+    void OnFiendAsked(Lever_Manager* lever);
+    void OnHandPull(engine::GameObject* lever, bool leverTurned);
+    void OnCounterChanged(Counter counter, std::int32_t count, CounterPanel panel);
+    void OnKillAsked(engine::GameObject* body, bool falling);
+
     // The four straight lines through the hero's tile, each reach tiles long: the objects
     // standing on the tiles they pass, in the order the rays report the tiles.
     std::vector<engine::GameObject*> OccupantsInReach(std::int32_t reach) const;
-    HeadsUpDisplay* FindDisplay();
     void ShowLantern();
 
     engine::Ref<GridEntity> myGridEntity;
@@ -100,5 +112,4 @@ private:
     bool m_HasSoulLantern = false;
     engine::Ref<PlayerInventory> m_Inventory;
     engine::Ref<engine::Animator> m_Animator;
-    engine::Ref<HeadsUpDisplay> m_HeadsUpDisplay;
 };

@@ -30,17 +30,7 @@ std::string Opening(const std::string& script, int lines) {
 PlayedLevel PlayText(const std::string& scene, const std::string& script, const std::string& name) {
     const auto path = std::filesystem::temp_directory_path() / ("quenvale_gate_" + name + ".txt");
     std::ofstream(path) << script;
-    app::Options o;
-    o.mode = app::Mode::Headless;
-    o.scene = scene;
-    o.input = path.string();
-    o.trace = true;
-    std::stringstream out, err;
-    PlayedLevel p;
-    p.status = app::RunHeadless(o, out, err);
-    p.err = err.str();
-    std::string line;
-    while (std::getline(out, line)) p.lines.push_back(engine::Json::parse(line));
+    PlayedLevel p = PlayScriptFile(scene, path.string());
     std::filesystem::remove(path);
     return p;
 }

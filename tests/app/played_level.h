@@ -39,13 +39,13 @@ struct PlayedLevel {
     }
 };
 
-// A scene (content path; empty for none, which opens the main menu) played by
-// content/scripts/<script>.txt.
-inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
+// A scene (content path; empty for none, which opens the main menu) played by the script file
+// at scriptPath.
+inline PlayedLevel PlayScriptFile(const std::string& scene, const std::string& scriptPath) {
     app::Options o;
     o.mode = app::Mode::Headless;
     o.scene = scene;
-    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    o.input = scriptPath;
     o.trace = true;
     std::stringstream out, err;
     PlayedLevel p;
@@ -54,6 +54,11 @@ inline PlayedLevel PlayScene(const std::string& scene, const std::string& script
     std::string line;
     while (std::getline(out, line)) p.lines.push_back(engine::Json::parse(line));
     return p;
+}
+
+// The same played by content/scripts/<script>.txt.
+inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
+    return PlayScriptFile(scene, std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt");
 }
 
 // assets/levels/<level>.json played by content/scripts/<script>.txt.

@@ -97,8 +97,8 @@ void CheckScript(const std::string& level, const std::string& script) {
 }  // namespace
 
 TEST(PositionRestore, ShippedSolutionsPlayOnFromEachSettledPosition) {
-    // Not yet: the sandbox's timed dialogue, and the move onto the ending tile in the other
-    // shipped solutions (the end is announced at another frame after a restore).
+    // Not yet: the sandbox's timed dialogue, and in the other shipped solutions the capture
+    // before the move onto the ending tile (the end is announced a move late after a restore).
     const std::pair<const char*, const char*> scripts[] = {
         {"assets/levels/demon_corridor.json", "demon_corridor_win"},
         {"assets/levels/lava_crossing.json", "lava_crossing_win"},

@@ -31,8 +31,10 @@ std::vector<ShippedLevel> ShippedLevels() {
     return levels;
 }
 
-std::string Script(const std::vector<app::Move>& moves) {
+std::string Script(const app::SolveResult& solved) {
     std::string text;
+    for (const std::string& line : solved.prelude) text += line + "\n";
+    const std::vector<app::Move>& moves = solved.solution;
     for (const app::Move& m : moves) text += app::ScriptLines(m);
     return text + "wait 0.5\n";
 }
@@ -42,7 +44,6 @@ std::string Script(const std::vector<app::Move>& moves) {
 TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
     int proved = 0;
     for (const ShippedLevel& level : ShippedLevels()) {
-        if (level.par == 0) continue;   // the solver does not read dialogues yet (the prologue)
         SCOPED_TRACE(level.scene);
         auto result = app::Solve({.level = level.scene});
         ASSERT_TRUE(result) << result.error().Message();
@@ -51,7 +52,7 @@ TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
 
         // The printed solution is an input script that ends the level as a player would.
         const auto path = std::filesystem::temp_directory_path() / "quenvale_solution.txt";
-        std::ofstream(path) << Script(result->solution);
+        std::ofstream(path) << Script(*result);
         app::Options o;
         o.mode = app::Mode::Headless;
         o.scene = level.scene;
@@ -62,7 +63,7 @@ TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
         EXPECT_NE(out.str().find("\"event\":\"EndOfLevelEvent\""), std::string::npos);
         ++proved;
     }
-    EXPECT_GE(proved, 7);
+    EXPECT_EQ(proved, static_cast<int>(ShippedLevels().size()));
 }
 
 TEST(Solver, ALevelThatNeedsWhatItTeachesHasNoSolutionWithoutIt) {

@@ -57,15 +57,22 @@ class GridWorld : public EngineTest {
 protected:
     // A cube on the "Tiles" layer at the cell, with a Tile authored from fields, or without a
     // Tile at all (what a floor that opened into a hole leaves behind).
-    engine::GameObject& AddCube(glm::ivec3 cell) {
+    engine::GameObject& AddObject(glm::ivec3 cell) {
         engine::GameObject& go = engine().CreateObject(fmt::format("cube {} {} {}", cell.x, cell.y, cell.z));
         go.SetLayer(engine::Layers::Tiles);
         go.transform().SetPosition(glm::vec3(cell));
         go.AddComponent<engine::BoxCollider>();
         return go;
     }
+    // A tile whose Tile is gone, as a floor that became a hole: it fills its cell, and is no tile.
+    engine::GameObject& AddCube(glm::ivec3 cell) {
+        engine::GameObject& go = AddObject(cell);
+        engine::Destroy(&go.AddComponent<Tile>());
+        Step();
+        return go;
+    }
     Tile& AddTile(glm::ivec3 cell, const Json& fields = Json::object()) {
-        Tile& tile = AddCube(cell).AddComponent<Tile>();
+        Tile& tile = AddObject(cell).AddComponent<Tile>();
         AuthorFields(tile, fields);
         tiles[{cell.x, cell.y, cell.z}] = &tile;
         return tile;

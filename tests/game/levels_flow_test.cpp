@@ -10,6 +10,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -409,6 +410,11 @@ TEST_F(DisplayTest, TheMuteToggleLocksTheSlidersAndTheSettingsAreSavedWhenTheScr
     EXPECT_NEAR(prefs.GetFloat("MasterVolume", -1.0f), 0.5f, 1e-4f);
     EXPECT_EQ(prefs.GetInt("Mute", -1), 1);
     EXPECT_TRUE(SettingsManager::HasLoadedSettings());
+    {
+        engine::Engine beside;   // another engine reads the settings once of its own
+        engine::Engine::Scope running(beside);
+        EXPECT_FALSE(SettingsManager::HasLoadedSettings());
+    }
     engine::Application::Current().NotifyQuitting();
     EXPECT_FALSE(SettingsManager::HasLoadedSettings());
 }

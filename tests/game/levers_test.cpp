@@ -166,10 +166,13 @@ TEST_F(LeverTest, StartUpLookupsReportWhatIsMissing) {
     engine::GameObject& above = engine().CreateObject("Lever in the air");
     above.transform().SetPosition({0, 0, 5});
     above.AddComponent<Lever_Manager>();
-    engine::GameObject& notATile = engine().CreateObject("Rock");
+    // A floor turned into a hole: on the tile layer, its Tile gone.
+    engine::GameObject& notATile = engine().CreateObject("Hole");
     notATile.SetLayer(engine::Layers::Tiles);
     notATile.transform().SetPosition({0, 0, 8});
     notATile.AddComponent<engine::BoxCollider>();
+    engine::Destroy(&notATile.AddComponent<Tile>());
+    Step();
     engine::GameObject& onRock = engine().CreateObject("Lever on a rock");
     onRock.transform().SetPosition({0, 0.5f, 8});
     Lever_Manager& rockLever = onRock.AddComponent<Lever_Manager>();

@@ -103,7 +103,7 @@ TEST_F(AnimationTest, WallStepsOffsetTheBodyBackAndFireTheirTrigger) {
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("face {} direction {}", static_cast<int>(c.face), static_cast<int>(c.direction)));
         ResetTriggers();
-        Board::Current().Gate().ReleaseAll(InputHold::Turn);
+        Board::Current().BeginPlay();   // the gate open again
         animation->Armature()->transform().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
         animation->OnTranslate({c.face, c.direction, grid});
         ExpectNear(ArmaturePosition(), c.armature);
@@ -130,7 +130,7 @@ TEST_F(AnimationTest, ClimbsMountsAndDismounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
         ResetTriggers();
-        Board::Current().Gate().ReleaseAll(InputHold::Turn);
+        Board::Current().BeginPlay();   // the gate open again
         animation->Armature()->transform().SetLocalPosition(before);
         (animation->*c.callback)({O::OnTile, D::West, grid});
         ExpectNear(ArmaturePosition(), c.armature.value_or(before));
