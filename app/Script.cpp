@@ -60,6 +60,7 @@ const char* ScriptCommandsHelp() {
            "  wait SECONDS   let real time pass\n"
            "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
            "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
+           "  touch NAME     tap where the named scene object (a lever, an enemy, a sign) is drawn now (fails if none is shown)\n"
            "  undo           take back the last move (as the Undo button), and wait until it is\n"
            "  hint           ask for a hint (as the Hint button) and wait until it shows (10 s at most)\n"
            "  follow         play the move the hint shows (fails when none shows)\n"
@@ -108,9 +109,9 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
             c.x = words.size() == 2 ? Number(words[1], file, lineNo) : 30.0f;
             if (c.x <= 0 || c.x > kLongestWait)
                 throw ScriptError(fmt::format("{}:{}: settle needs a time-out above 0 and up to {} s (a day)", file, lineNo, kLongestWait));
-        } else if (verb == "press") {
-            if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected 'press NAME'", file, lineNo));
-            c.kind = CommandKind::Press;
+        } else if (verb == "press" || verb == "touch") {
+            if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected '{} NAME'", file, lineNo, verb));
+            c.kind = verb == "press" ? CommandKind::Press : CommandKind::Touch;
             // Names may hold spaces ("Back to main menu"): the rest of the line, spaces collapsed.
             for (std::size_t k = 1; k < words.size(); ++k) {
                 if (k > 1) c.name += ' ';

@@ -1,6 +1,6 @@
 #pragma once
 // Input scripts for headless runs and screenshots: one command a line (swipe DX DY, tap X Y,
-// wait SECONDS, settle [MAX], press NAME, undo, hint, follow, quit; ScriptCommandsHelp says what each does, and --help prints
+// wait SECONDS, settle [MAX], press NAME, touch NAME, undo, hint, follow, quit; ScriptCommandsHelp says what each does, and --help prints
 // it). Blank lines and lines starting with '#' are ignored.
 #include <filesystem>
 #include <stdexcept>
@@ -10,14 +10,14 @@
 
 namespace app {
 
-enum class CommandKind { Swipe, Tap, Wait, Settle, Press, Undo, Hint, Follow, Quit };
+enum class CommandKind { Swipe, Tap, Wait, Settle, Press, Touch, Undo, Hint, Follow, Quit };
 
 struct Command {
     CommandKind kind;
     float x = 0;    // swipe dx / tap x / wait or settle seconds
     float y = 0;    // swipe dy / tap y
     int line = 0;
-    std::string name;   // press: the widget's object name (the rest of the line)
+    std::string name;   // press: the widget's object name; touch: a scene object's (the rest of the line)
 };
 
 class ScriptError : public std::runtime_error {

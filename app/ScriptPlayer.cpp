@@ -49,6 +49,19 @@ std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& n
     return centre;
 }
 
+// Where the named scene object is drawn: the middle of its collider (what a tap's ray hits),
+// else its origin. A script names levers and enemies this way, so it holds whatever the camera does.
+static std::optional<glm::vec2> TouchPoint(engine::Engine& engine, const std::string& name, std::string& why) {
+    for (engine::GameObject* object : engine.AllObjects())
+        if (object->name() == name && !object->IsBeingDestroyed() && object->activeInHierarchy()) {
+            auto at = TapPointOn(*object);
+            if (!at) why = "the object is not in front of the main camera";
+            return at;
+        }
+    why = "there is no shown object of that name";
+    return std::nullopt;
+}
+
 ScriptPlayer::ScriptPlayer(std::vector<Command> commands, std::string fileName)
     : m_commands(std::move(commands)), m_fileName(std::move(fileName)) {}
 
@@ -99,11 +112,15 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                     return State::Running;
                 }
                 break;
-            case CommandKind::Press: {
+            case CommandKind::Press:
+            case CommandKind::Touch: {
+                // A widget by name, or a scene object where it is drawn.
+                const bool press = c.kind == CommandKind::Press;
                 std::string why;
-                auto at = PressPoint(engine, c.name, why);
+                auto at = press ? PressPoint(engine, c.name, why) : TouchPoint(engine, c.name, why);
                 if (!at) {
-                    m_error = fmt::format("{}:{}: press {}: {}", m_fileName, c.line, engine::Printable(c.name), engine::Printable(why));
+                    m_error = fmt::format("{}:{}: {} {}: {}", m_fileName, c.line, press ? "press" : "touch", engine::Printable(c.name),
+                                          engine::Printable(why));
                     return State::Failed;
                 }
                 m_gesture = TouchGesture::Tap(kGestureFinger, *at);
@@ -137,8 +154,8 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
             case CommandKind::Follow: {
                 const HintMove* hint = HintBoard::Of(engine).Shown();
                 std::optional<glm::vec2> tapAt;
-                if (hint && hint->kind == HintMove::Kind::Tap)
-                    if (engine::GameObject* target = engine::FindObjectByName(hint->target)) tapAt = TapPointOn(*target);
+                std::string why;
+                if (hint && hint->kind == HintMove::Kind::Tap) tapAt = TouchPoint(engine, hint->target, why);
                 if (hint && hint->kind == HintMove::Kind::Swipe) {
                     m_gesture = TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), hint->swipe);
                 } else if (tapAt) {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/physics/PhysicsScene.h"
+#include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/board/Board.h"
 #include "game/input/InputManager.h"

@@ -81,6 +81,20 @@ TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
     EXPECT_LT(lastFrame, 5 * 60) << "not after a time-out";
 }
 
+// touch taps where a named scene object is drawn: a lever underfoot is pulled by hand; a name
+// that shows nothing fails the run with one line.
+TEST(HeadlessRunnerTest, TouchTapsTheNamedObjectWhereItIsDrawn) {
+    auto nothing = RunScript("touch Nobody Here\n");
+    EXPECT_NE(nothing.status, 0);
+    EXPECT_NE(nothing.err.find(":1: touch Nobody Here: there is no shown object of that name"), std::string::npos) << nothing.err;
+    auto lever = RunScript("swipe 60 -60\nsettle\nswipe 60 60\nsettle\ntouch Far Lever\nwait 0.2\nsettle\n",
+                           "assets/levels/one_charge.json");
+    ASSERT_EQ(lever.status, 0) << lever.err;
+    const engine::Json& state = lever.lines.back()["state"];
+    EXPECT_EQ(state["objects"]["levers"], engine::Json::parse(R"([{"name": "Near Lever", "on": false}, {"name": "Far Lever", "on": true}])"));
+    EXPECT_EQ(state["hero"]["charges"], 1) << "pulled by hand, underfoot";
+}
+
 // A scene that fails to build, or a build list that cannot be read, is named once with its
 // place; nothing else is printed.
 TEST(HeadlessRunnerTest, ABrokenSceneOrBuildListIsReportedOnce) {

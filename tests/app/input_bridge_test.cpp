@@ -140,7 +140,7 @@ TEST_F(InputBridgeTest, MenusWorkFromTheKeyboardWithAVisibleFocus) {
         << "the focused widget has its ring";
     // Tab round to the Settings button, and Enter opens the settings screen; Escape closes it.
     engine::GameObject* settings = engine::FindObjectByName("Settings");
-    for (int i = 0; i < 20 && ui.focused() != settings->GetComponent<engine::Selectable>(); ++i) bridge.OnKeyDown(SDLK_TAB, false);
+    for (int i = 0; i < 100 && ui.focused() != settings->GetComponent<engine::Selectable>(); ++i) bridge.OnKeyDown(SDLK_TAB, false);
     bridge.OnKeyDown(SDLK_RETURN, false);
     auto* panel = engine::FindObjectOfType<SettingsManager>();
     ASSERT_NE(panel, nullptr);

@@ -11,25 +11,6 @@ using json = engine::Json;
 using Played = PlayedLevel;
 constexpr auto Play = PlayLevel;
 
-void ExpectWon(const Played& p, const json& endTile) {
-    ASSERT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(p.Count("EndOfLevelEvent"), 1);
-    EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
-    EXPECT_EQ(p.State()["hero"]["alive"], true);
-    EXPECT_EQ(p.State()["hero"]["tile"], endTile);
-}
-
-void ExpectLost(const Played& p) {
-    ASSERT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(p.Count("GameOverEvent"), 1);
-    EXPECT_TRUE(p.Logged("Player died"));
-    EXPECT_EQ(p.Event("EndOfLevelEvent"), nullptr);
-    EXPECT_EQ(p.State()["hero"]["alive"], false);
-    const json* restart = p.Event("LoadSceneEvent");
-    ASSERT_NE(restart, nullptr);
-    EXPECT_EQ((*restart)["fields"]["BuildIndex"], p.State()["buildIndex"]);
-}
-
 TEST(ObjectLevelsTest, LavaCrossingWonByLettingTheLavaPass) {
     Played p = Play("lava_crossing", "lava_crossing_win");
     ExpectWon(p, {5, 0, 0});

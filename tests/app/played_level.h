@@ -4,6 +4,7 @@
 #include "app/HeadlessRunner.h"
 #include "engine/content/ContentPath.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -91,4 +92,25 @@ inline PlayedLevel PlaySceneWithScript(const std::string& scene, const std::stri
 // assets/levels/<level>.json played by content/scripts/<script>.txt.
 inline PlayedLevel PlayLevel(const std::string& level, const std::string& script) {
     return PlayScene("assets/levels/" + level + ".json", script);
+}
+
+// Won: the script ran to its end, the level ended once, the hero alive on endTile.
+inline void ExpectWon(const PlayedLevel& p, const engine::Json& endTile) {
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.Count("EndOfLevelEvent"), 1);
+    EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["alive"], true);
+    EXPECT_EQ(p.State()["hero"]["tile"], endTile);
+}
+
+// Lost: one death, no end, and the level asked for again.
+inline void ExpectLost(const PlayedLevel& p) {
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.Count("GameOverEvent"), 1);
+    EXPECT_TRUE(p.Logged("Player died"));
+    EXPECT_EQ(p.Event("EndOfLevelEvent"), nullptr);
+    EXPECT_EQ(p.State()["hero"]["alive"], false);
+    const engine::Json* restart = p.Event("LoadSceneEvent");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ((*restart)["fields"]["BuildIndex"], p.State()["buildIndex"]);
 }

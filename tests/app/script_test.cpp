@@ -17,12 +17,14 @@ TEST(ScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(cmds[5].kind, CommandKind::Quit);
 }
 
-TEST(ScriptTest, PressTakesTheRestOfTheLineAsTheWidgetsName) {
-    auto cmds = app::ParseScript("press   Back to  main menu\npress Menu", "s.txt");
-    ASSERT_EQ(cmds.size(), 2u);
+TEST(ScriptTest, PressAndTouchTakeTheRestOfTheLineAsTheName) {
+    auto cmds = app::ParseScript("press   Back to  main menu\npress Menu\ntouch  Gate   Lever", "s.txt");
+    ASSERT_EQ(cmds.size(), 3u);
     EXPECT_EQ(cmds[0].kind, CommandKind::Press);
     EXPECT_EQ(cmds[0].name, "Back to main menu");
     EXPECT_EQ(cmds[1].name, "Menu");
+    EXPECT_EQ(cmds[2].kind, CommandKind::Touch);
+    EXPECT_EQ(cmds[2].name, "Gate Lever");
 }
 
 TEST(ScriptTest, BadLinesNameFileAndLine) {
@@ -39,6 +41,7 @@ TEST(ScriptTest, BadLinesNameFileAndLine) {
                           Case{"settle 1e9", "s.txt:1: settle needs a time-out above 0 and up to 86400 s (a day)"},
                           Case{"swipe nan 1", "s.txt:1: 'nan' is not a number"},
                           Case{"press", "s.txt:1: expected 'press NAME'"},
+                          Case{"touch", "s.txt:1: expected 'touch NAME'"},
                           // What the file holds never reaches the terminal raw, nor cuts the line.
                           Case{"ju\0mp 1"s, "s.txt:1: unknown command 'ju\\u0000mp'"},
                           Case{"\x1b[2Jclear", "s.txt:1: unknown command '\\u001b[2Jclear'"},
