@@ -115,6 +115,7 @@ engine::Result<Position> CapturePosition(engine::Engine& engine) {
     auto shown = [](const engine::GameObject* panel) { return panel && panel->activeSelf(); };
     out.Bool(display && shown(display->ArrowCounterPanel()));
     out.Bool(display && shown(display->CompanionChargesPanel()));
+    position.SetRandomDraws(engine.random().draws());
     return position;
 }
 
@@ -148,6 +149,7 @@ engine::Status RestorePosition(engine::Engine& engine, const Position& position)
         display->SetArrowCounterTextActive(arrowsShown);
         display->SetCompanionChargesTextActive(chargesShown);
     }
+    engine.random().Seek(position.randomDraws());
     // Everything stands where it stood: no volume greets a body as arriving.
     engine.GetService<engine::PhysicsScene>().world().SyncTriggersQuietly();
     return {};

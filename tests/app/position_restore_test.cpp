@@ -123,3 +123,23 @@ TEST(PositionRestore, ACaptureMidTurnIsRefusedWithOneLine) {
     EXPECT_EQ(mid.error().Message().find('\n'), std::string::npos);
     run.trace.reset();
 }
+
+TEST(PositionRestore, TheSoundsRandomSequenceIsPutBackButNotCompared) {
+    PlayRun run;
+    std::ostringstream ignored;
+    run.trace.emplace(ignored, run.session.engine());
+    Start(run, "assets/levels/sandbox.json");
+    engine::Engine& engine = run.session.engine();
+    auto before = CapturePosition(engine);
+    ASSERT_TRUE(before);
+    const auto next = engine.random()();
+    engine.random()();
+    auto after = CapturePosition(engine);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*before, *after);   // the same position to the solver and to undo
+    EXPECT_EQ(before->Hash(), after->Hash());
+    EXPECT_EQ(after->randomDraws(), before->randomDraws() + 2);
+    ASSERT_TRUE(RestorePosition(engine, *before));
+    EXPECT_EQ(engine.random()(), next);
+    run.trace.reset();
+}
