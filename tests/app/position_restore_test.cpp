@@ -20,6 +20,7 @@ namespace {
 
 struct Capture {
     std::size_t command;      // the first command played after it
+    std::string scene;        // the level it was taken in (the next one, once the first has led on)
     Position position;
     engine::TimeState clock;
     std::size_t traceBytes;   // of the uninterrupted trace, written before it
@@ -73,7 +74,8 @@ void CheckScript(const std::string& level, const std::string& script) {
             engine::Engine& engine = run.session.engine();
             if (k == 0) return;
             auto position = CapturePosition(engine);
-            if (position) captures.push_back({k, std::move(*position), engine.time(), run.out.str().size()});
+            const std::string scene = engine.buildList()[static_cast<std::size_t>(engine.activeSceneBuildIndex())].path;
+            if (position) captures.push_back({k, scene, std::move(*position), engine.time(), run.out.str().size()});
         });
         whole = run.out.str();
     }
@@ -81,7 +83,7 @@ void CheckScript(const std::string& level, const std::string& script) {
     for (const Capture& c : captures) {
         SCOPED_TRACE("restored before command " + std::to_string(c.command));
         PlayRun run;
-        Start(run, level);
+        Start(run, c.scene);
         ASSERT_TRUE(RestorePosition(run.session.engine(), c.position));
         run.session.engine().time() = c.clock;
         run.trace.emplace(run.out, run.session.engine());
