@@ -17,6 +17,7 @@
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/level/PickUp.h"
+#include "game/levels/SceneLoader.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/player/PlayerController.h"
 
@@ -93,8 +94,18 @@ std::string ScriptLines(const Move& move) {
 
 // ------------------------------------------------------------------ LevelPlayer
 
+using EndOfLevelHandler = ev::EventDispatcher::Action<ev::EndOfLevelEvent>;
+
 LevelPlayer::LevelPlayer(std::string level)
-    : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {}
+    : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {
+    engine::Engine::Scope current(m_session.engine());
+    ev::EventDispatcher::AddListener<ev::EndOfLevelEvent>(EndOfLevelHandler::Bind<&LevelPlayer::OnEndOfLevel>(this));
+}
+
+LevelPlayer::~LevelPlayer() {
+    engine::Engine::Scope current(m_session.engine());
+    ev::EventDispatcher::RemoveListener<ev::EndOfLevelEvent>(EndOfLevelHandler::Bind<&LevelPlayer::OnEndOfLevel>(this));
+}
 
 engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string& level) {
     std::unique_ptr<LevelPlayer> player(new LevelPlayer(level));
@@ -113,6 +124,14 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
 engine::Status LevelPlayer::Reload() {
     engine::Engine& engine = m_session.engine();
     engine::Engine::Scope current(engine);
+    // The level flow is started afresh with the level: a scene change the last move began (a
+    // death's reload, the end leading on) goes with the old loader, and no checkpoint it stored
+    // moves the start (a position says where everything stands).
+    if (SceneLoader* loader = SceneLoader::Instance()) {
+        for (const auto& level : loader->Levels())
+            if (level && level->LastCheckpoint()) level->LastCheckpoint()->ResetValue();
+        engine.DestroyImmediate(&loader->gameObject());
+    }
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
@@ -127,8 +146,10 @@ engine::Status LevelPlayer::Reload() {
 engine::Status LevelPlayer::Restore(const Position& position) {
     engine::Engine& engine = m_session.engine();
     engine::Engine::Scope current(engine);
+    m_ended = false;
     if (!m_dirty && RestorePosition(engine, position)) return {};
     if (engine::Status loaded = Reload(); !loaded) return loaded;
+    m_ended = false;
     return RestorePosition(engine, position);
 }
 
@@ -180,7 +201,7 @@ bool LevelPlayer::Settle(Result& result) {
     std::optional<double> scriptSettled;
     std::optional<ScriptPlayer> reading;
     for (int frame = 0;; ++frame) {
-        if (HeroDead() || frame > kMaxFramesPerMove) return false;
+        if (m_ended || HeroDead() || frame > kMaxFramesPerMove) return false;
         if (reading) {
             const ScriptPlayer::State state = reading->Frame(m_session);
             if (state == ScriptPlayer::State::Failed) return false;
@@ -207,12 +228,6 @@ bool LevelPlayer::Settle(Result& result) {
     return true;
 }
 
-bool LevelPlayer::Won() {
-    for (engine::GameObject* object : engine().activeScene().objects())
-        if (auto* tile = object->GetComponent<Tile>(); tile && tile->IsEndingTile() && tile->HasEndedLevel()) return true;
-    return false;
-}
-
 LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move) {
     engine::Engine::Scope current(engine());
     Result result;
@@ -224,7 +239,8 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
     while (gesture.Advance(touches)) engine.Step();
     if (!Settle(result)) {
         m_dirty = true;
-        if (HeroDead()) result.outcome = Outcome::Died;
+        if (m_ended) result.outcome = Outcome::Won;
+        else if (HeroDead()) result.outcome = Outcome::Died;
         return result;
     }
     auto captured = CapturePosition(engine);
@@ -233,7 +249,7 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
         return result;
     }
     result.position = std::move(*captured);
-    result.outcome = Won() ? Outcome::Won : Outcome::Settled;
+    result.outcome = Outcome::Settled;
     return result;
 }
 
