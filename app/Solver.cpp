@@ -82,8 +82,10 @@ std::string ScriptLines(const Move& move) {
     if (move.kind == MoveKind::Swipe) {
         lines = fmt::format("swipe {} {}\n", move.swipe.x, move.swipe.y);
     } else {
-        // The camera catches up with the hero before the tap lands where the thing is drawn.
-        lines = fmt::format("wait 1\n# {}\ntap {} {}\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
+        // The camera settles before the tap. A thing known by its name is touched where it is
+        // drawn then, whatever framing the screen's shape or a dialogue gives the camera.
+        lines = move.named ? fmt::format("wait 1\ntouch {}\n", move.target)
+                           : fmt::format("wait 1\n# {}\ntap {} {}\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
     }
     for (const std::string& line : move.dialogue) lines += line + "\n";
     lines += "settle\n";
@@ -165,7 +167,13 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
     if (!Restore(position)) return moves;
     for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
     auto tapOn = [&](MoveKind kind, const engine::Component& thing, bool fiend) {
-        if (auto at = TapPointOn(thing.gameObject())) moves.push_back(Move{.kind = kind, .tap = *at, .target = thing.name(), .fiend = fiend});
+        const std::string& name = thing.gameObject().name();
+        const auto& objects = engine().activeScene().objects();
+        const bool named = std::count_if(objects.begin(), objects.end(), [&](const engine::GameObject* o) {
+                               return o->name() == name && !o->IsBeingDestroyed();
+                           }) == 1;
+        if (auto at = TapPointOn(thing.gameObject()))
+            moves.push_back(Move{.kind = kind, .tap = *at, .target = name, .named = named, .fiend = fiend});
     };
     for (engine::GameObject* object : engine().activeScene().objects()) {
         if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;

@@ -35,7 +35,8 @@ struct Move {
     MoveKind kind = MoveKind::Swipe;
     glm::vec2 swipe{0.0f};   // a swipe's drag
     glm::vec2 tap{0.0f};     // a tap's screen point (as the solver's camera saw it)
-    std::string target;      // what a tap is on, for a comment
+    std::string target;      // what a tap is on
+    bool named = false;      // no other object has the target's name: the script touches it by name
     bool fiend = false;      // a lever tapped from away, which sends the fiend
     float waitAfter = 0;     // seconds it goes on after a script's settle returns (a flight, a message)
     std::vector<std::string> dialogue;   // script lines that read a dialogue it opened through
