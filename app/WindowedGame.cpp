@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -152,6 +153,8 @@ struct WindowedGame::Impl {
     engine::RenderCollector collector;
     engine::RenderList list;
     double openedAt = 0.0;
+    std::chrono::steady_clock::time_point openStarted = std::chrono::steady_clock::now();
+    bool shown = false;   // a frame has been presented
     bool takeScreenshot = false;
     std::string error;
 
@@ -257,6 +260,11 @@ WindowedGame::FrameResult WindowedGame::Frame() {
         return FrameResult::Finished;
     }
     m.window->SwapBuffers();
+    if (!m.shown) {
+        m.shown = true;
+        const std::chrono::duration<double> opening = std::chrono::steady_clock::now() - m.openStarted;
+        engine::Log::Info("First frame shown {:.3f} s after the game began to open", opening.count());
+    }
     return FrameResult::Running;
 }
 
