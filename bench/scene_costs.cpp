@@ -2,10 +2,12 @@
 // on flat floors of 1,024 and 10^4 tiles (the sandbox's own objects, the hero on the corner
 // tile); loading a floor of 10^3 and of 10^4 tiles to its first frame and tearing it down
 // again; a whole turn on the sandbox (a swipe, played as the input scripts play it, until
-// the game has settled after "All Turns Ended"). Every heap allocation is counted through a
+// the game has settled after "All Turns Ended"), and the same turn on floors of 10^3 and 10^4
+// tiles. Every heap allocation is counted through a
 // replaced operator new, so a frame's allocations are reported beside its time. Afterwards
 // the ratios the engine is held to are printed: a frame at 10^4 tiles against the sandbox's,
-// and a load and teardown at 10^4 tiles against one at 10^3.
+// a load and teardown at 10^4 tiles against one at 10^3, and a turn at 10^4 tiles against one
+// at 10^3.
 #include "app/GameSession.h"
 #include "bench/RatioReporter.h"
 #include "bench/TurnLoop.h"
@@ -127,6 +129,19 @@ void HeadlessTurn(benchmark::State& state) {
     PlayTurns(state, s.game);
 }
 
+// The same turn on a flat floor: nothing more moves as the floor grows.
+void FloorTurn(benchmark::State& state, int width, int depth) {
+    const engine::Json level = FlatFloor(width, depth);
+    Session s;
+    if (!s.engine().LoadScene(FloorEntry(level, fmt::format("floor{}x{}", width, depth)))) {
+        state.SkipWithError("the floor failed to load");
+        return;
+    }
+    s.engine().StepFrames(kSettleFrames);
+    PlayTurns(state, s.game);
+    state.counters["tiles"] = width * depth;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +152,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LoadTeardown/tiles:1000", LoadTeardown, 40, 25)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadTeardown/tiles:10000", LoadTeardown, 100, 100)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turn/sandbox", HeadlessTurn)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turn/tiles:1000", FloorTurn, 40, 25)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turn/tiles:10000", FloorTurn, 100, 100)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
@@ -145,5 +162,7 @@ int main(int argc, char** argv) {
                reporter.Ratio("Frame/tiles:10000", "Frame/sandbox"));
     fmt::print("load + teardown at 10^4 / at 10^3 tiles:         {} (goal <= 12)\n",
                reporter.Ratio("LoadTeardown/tiles:10000", "LoadTeardown/tiles:1000"));
+    fmt::print("turn at 10^4 tiles / turn at 10^3 tiles:         {} (goal <= 1.2)\n",
+               reporter.Ratio("Turn/tiles:10000", "Turn/tiles:1000"));
     return 0;
 }

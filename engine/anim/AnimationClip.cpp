@@ -76,6 +76,8 @@ std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform
     return missing;
 }
 
+// A pose that leaves a transform as it is does not touch it: its children, renderers and
+// colliders are not told of a change that did not happen (an idle creature's still parts).
 void ClipPlayback::Sample(float t) const {
     for (const auto& b : m_tracks) {
         Transform* target = b.target.get();
@@ -88,9 +90,21 @@ void ClipPlayback::Sample(float t) const {
         float u = 0.0f;
         if (j != i && t > b.times[i]) u = Ease(b.interpolation, (t - b.times[i]) / (b.times[j] - b.times[i]));
         switch (b.property) {
-            case AnimatedProperty::LocalPosition: target->SetLocalPosition(glm::mix(b.values[i], b.values[j], u)); break;
-            case AnimatedProperty::LocalScale: target->SetLocalScale(glm::mix(b.values[i], b.values[j], u)); break;
-            case AnimatedProperty::LocalRotation: target->SetLocalRotation(glm::slerp(b.rotations[i], b.rotations[j], u)); break;
+            case AnimatedProperty::LocalPosition: {
+                const glm::vec3 p = glm::mix(b.values[i], b.values[j], u);
+                if (p != target->localPosition()) target->SetLocalPosition(p);
+                break;
+            }
+            case AnimatedProperty::LocalScale: {
+                const glm::vec3 s = glm::mix(b.values[i], b.values[j], u);
+                if (s != target->localScale()) target->SetLocalScale(s);
+                break;
+            }
+            case AnimatedProperty::LocalRotation: {
+                const glm::quat q = glm::slerp(b.rotations[i], b.rotations[j], u);
+                if (glm::normalize(q) != target->localRotation()) target->SetLocalRotation(q);
+                break;
+            }
         }
     }
 }
