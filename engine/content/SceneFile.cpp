@@ -26,11 +26,12 @@ constexpr std::array kComponentKeys = {"type", "enabled", "fields"};
 // reference may name any object of the file and nothing runs before the whole tree exists.
 class DocumentBuilder final : public ReadContext {
 public:
-    DocumentBuilder(Scene& scene, std::string_view file) : ReadContext(Place{.file = std::string(file)}), m_scene(scene) {
+    DocumentBuilder(Scene& scene, std::string_view file, const OutsideIds* outside = nullptr)
+        : ReadContext(Place{.file = std::string(file)}), m_scene(scene), m_outside(outside) {
         if (scene.isLive()) throw std::logic_error("content is built into a scene that is not live yet");
     }
 
-    std::vector<GameObject*> Build(const Json& doc, Transform* parent) {
+    std::vector<GameObject*> Build(const Json& doc, Transform* parent, std::vector<GameObject*>* entries = nullptr) {
         if (!doc.is_object()) Fail(fmt::format("expected {{\"objects\": [...]}}, got {}", DescribeJson(doc)));
         CheckKeys(doc, kDocumentKeys);
         auto objects = doc.find("objects");
@@ -41,6 +42,8 @@ public:
         }
         std::vector<Built> built;
         for (std::size_t i = 0; i < objects->size(); ++i) built.push_back(Create((*objects)[i], i));
+        if (entries)
+            for (auto& b : built) entries->push_back(b.object);
         std::vector<GameObject*> roots;
         for (auto& b : built)
             if (!AttachToParent(b, parent)) roots.push_back(b.object);
@@ -89,8 +92,9 @@ private:
 
     GameObject& FindId(const std::string& id, const std::string& reference) {
         auto it = m_ids.find(id);
-        if (it == m_ids.end()) Fail(fmt::format("dangling reference '{}': no object with id '{}' in this file", reference, id));
-        return *it->second;
+        if (it != m_ids.end()) return *it->second;
+        if (GameObject* outside = Outside(id)) return *outside;
+        Fail(fmt::format("dangling reference '{}': no object with id '{}' in this file", reference, id));
     }
 
     std::string ReadId(const Json& j) {
@@ -119,7 +123,7 @@ private:
         if (auto it = entry.find("id"); it != entry.end()) {
             FieldScope scope(*this, "id");
             id = ReadId(*it);
-            if (m_ids.contains(id)) Fail(fmt::format("duplicate id '{}'", id));
+            if (m_ids.contains(id) || Outside(id)) Fail(fmt::format("duplicate id '{}'", id));
         }
         if (!id.empty()) place.object = id;
         CheckKeys(entry, kObjectKeys);
@@ -242,7 +246,10 @@ private:
         return true;
     }
 
+    GameObject* Outside(const std::string& id) const { return m_outside && *m_outside ? (*m_outside)(id) : nullptr; }
+
     Scene& m_scene;
+    const OutsideIds* m_outside;
     std::unordered_map<std::string, GameObject*> m_ids;
     std::vector<PendingFields> m_pending;
 };
@@ -286,6 +293,11 @@ void BuildSceneFile(Scene& scene, std::string_view contentPath) {
 
 std::vector<GameObject*> BuildSceneDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent) {
     return DocumentBuilder(scene, file).Build(document, parent);
+}
+
+std::vector<GameObject*> BuildSceneDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent,
+                                            const OutsideIds& outside, std::vector<GameObject*>* entries) {
+    return DocumentBuilder(scene, file, &outside).Build(document, parent, entries);
 }
 
 GameObject& BuildTemplateDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent) {
