@@ -202,11 +202,11 @@ std::optional<PlainTile> AsPlainTile(glm::ivec3 cell, const TileRecipe& recipe) 
     PlainTile tile{cell};
     for (auto it = recipe.fields.begin(); it != recipe.fields.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "m_isEndingTile" || key == "m_IsCrackedTile") {
+        if (key == "m_isStartingTile" || key == "m_isEndingTile" || key == "m_IsCrackedTile") {
             if (!it->is_boolean()) return std::nullopt;
-            (key == "m_isEndingTile" ? tile.isEndingTile : tile.isCrackedTile) = it->get<bool>();
-        } else if (key == "m_isStartingTile") {
-            tile.isStartingTile = it->get<bool>();
+            (key == "m_isStartingTile" ? tile.isStartingTile
+             : key == "m_isEndingTile" ? tile.isEndingTile
+                                       : tile.isCrackedTile) = it->get<bool>();
         } else if (key != "m_topEnabled" && key != "m_rightEnabled" && key != "m_backEnabled" &&
                    key != "m_topDirections" && key != "m_rightDirections" && key != "m_backDirections") {
             return std::nullopt;
