@@ -2,9 +2,11 @@
 
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/SceneFile.h"
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "game/events/EventDispatcher.h"
+#include "game/grid/LevelSource.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
 #include "game/player/TurnController.h"
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
 
 namespace app {
 
@@ -72,14 +75,8 @@ engine::Status GameSession::LoadScene(const std::string& scene) {
     if (!m_buildList) return m_buildList;
     auto path = SceneArgumentToContentPath(scene);
     if (!path) return path.error();
-    std::string kind = "scene";
-    try {
-        engine::Json doc = engine::ReadContentJson(*path);
-        if (doc.is_object() && doc.contains("layers")) kind = "level";
-    } catch (const engine::ContentError& e) {
-        return e.error();
-    }
-    // A scene in the build list keeps its build index, so a restart reloads it.
+    // A scene in the build list keeps its build index, so a restart reloads it; its entry
+    // knows how it is built.
     int buildIndex = -1;
     const auto& list = m_engine->buildList();
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -89,10 +86,18 @@ engine::Status GameSession::LoadScene(const std::string& scene) {
     if (buildIndex >= 0) {
         loaded = m_engine->LoadScene(buildIndex);
     } else {
-        const engine::SceneBuilder* builder = engine::FindSceneBuilder(kind);
-        if (!builder) return engine::Error{.file = *path, .reason = "no builder for scenes of kind '" + kind + "'"};
-        engine::SceneEntry entry{fs::path(*path).stem().string(), *path,
-                                 [builder, path = *path](engine::Scene& s) { (*builder)(s, path); }};
+        // Read once: what it holds says whether it is a level source or a scene file.
+        std::shared_ptr<const engine::Json> doc;
+        try {
+            doc = std::make_shared<const engine::Json>(engine::ReadContentJson(*path));
+        } catch (const engine::ContentError& e) {
+            return e.error();
+        }
+        const bool level = doc->is_object() && doc->contains("layers");
+        engine::SceneEntry entry{fs::path(*path).stem().string(), *path, [doc, level, path = *path](engine::Scene& s) {
+                                     if (level) BuildLevel(s, ReadLevelSource(*doc, path), path);
+                                     else engine::BuildSceneDocument(s, *doc, path);
+                                 }};
         loaded = m_engine->LoadScene(entry, -1);
     }
     if (!loaded) return loaded.error();
