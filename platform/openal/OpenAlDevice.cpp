@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -157,10 +158,16 @@ void OpenAlDevice::Play(engine::VoiceId voice) {
         Start(*v);
         return;
     }
-    v->waiting = true;
     const std::uint64_t id = v->clip->InstanceId();
-    if (!m_renders.contains(id))
-        m_renders.emplace(id, Render{v->clip, std::async(std::launch::async, [clip = v->clip] { return clip->ToInt16(); })});
+    if (!m_renders.contains(id)) {
+        try {
+            m_renders.emplace(id, Render{v->clip, std::async(std::launch::async, [clip = v->clip] { return clip->ToInt16(); })});
+        } catch (const std::system_error&) {
+            Start(*v);   // no thread to spare: rendered here and now
+            return;
+        }
+    }
+    v->waiting = true;
 }
 
 void OpenAlDevice::StartRendered() {
