@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "app/Script.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +17,7 @@ glm::ivec2 ParseSize(const std::string& text) {
     char x = 0, rest = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 160 || h < 160 ||
         w > 16384 || h > 16384)
-        throw UsageError("--size takes WIDTHxHEIGHT, each from 160 to 16384: '" + text + "'");
+        throw UsageError("--size takes WIDTHxHEIGHT, each from 160 to 16384: '" + engine::Printable(text) + "'");
     return {w, h};
 }
 }  // namespace
@@ -24,9 +25,10 @@ glm::ivec2 ParseSize(const std::string& text) {
 const char* UsageText() {
     return "usage:\n"
            "  quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--size WxH] [--verbose]\n"
-           "  quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]\n"
+           "  quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace [--state-every-turn]]\n"
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n"
+           "  quenvale frame-check [LEVEL...]\n"
            "  quenvale --help\n";
 }
 
@@ -41,7 +43,8 @@ const std::string& HelpText() {
         "  --fullscreen          start in fullscreen\n"
         "  --size WxH            the window's size (default 1280x720; 720x1280 shows a phone held upright)\n"
         "  --verbose             the terminal shows every log line, not only warnings and errors\n"
-        "  --trace               headless: print each log line, each event and the hero's end state as JSON\n"
+        "  --trace               headless: print each log line, each event, each sound and the end state as JSON\n"
+        "  --state-every-turn    with --trace: a state line after every settled turn too\n"
         "FILE, SCRIPT and LEVEL name a file from the current folder, or else one inside the content\n"
         "folder (assets/levels/sandbox.json, scripts/sandbox_walk.txt); scenes must lie inside it.\n"
         "\n"
@@ -89,32 +92,43 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             o.mode = verb == "validate" ? Mode::Validate : Mode::ExportSounds;
             o.target = args[1];
             return o;
+        } else if (verb == "frame-check") {
+            // Each level's winning script, every settled position, every screen shape.
+            o.mode = Mode::FrameCheck;
+            o.levels.assign(args.begin() + 1, args.end());
+            return o;
         }
     }
     bool headlessFlag = false;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--scene") o.scene = value(a);
+        if (a == "--scene") {
+            o.scene = value(a);
+            // Not the main menu by accident: a scene named by nothing is a mistake.
+            if (o.scene.empty()) throw UsageError("--scene needs a file, not an empty name");
+        }
         else if (a == "--input") o.input = value(a);
         else if (a == "--screenshot") o.screenshot = value(a);
         else if (a == "--trace") o.trace = true;
+        else if (a == "--state-every-turn") o.stateEveryTurn = true;
         else if (a == "--headless") headlessFlag = true;
         else if (a == "--no-vsync") o.vsync = false;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--size") o.windowSize = ParseSize(value(a));
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") { o.mode = Mode::Help; return o; }
-        else throw UsageError("unknown argument '" + a + "'");
+        else throw UsageError("unknown argument '" + engine::Printable(a) + "'");
     }
     if (!o.screenshot.empty() && !IsPngPath(o.screenshot))
-        throw UsageError("--screenshot writes PNG images, so its file must end in .png: '" + o.screenshot + "'");
+        throw UsageError("--screenshot writes PNG images, so its file must end in .png: '" + engine::Printable(o.screenshot) + "'");
     if (o.mode == Mode::Headless) {
         if (!headlessFlag) throw UsageError("run needs --headless");
         if (!o.screenshot.empty()) throw UsageError("--screenshot needs the window, not run --headless");
+        if (o.stateEveryTurn && !o.trace) throw UsageError("--state-every-turn goes with --trace");
     } else if (headlessFlag) {
         throw UsageError("--headless goes with the run command");
-    } else if (o.trace) {
-        throw UsageError("--trace goes with run --headless");
+    } else if (o.trace || o.stateEveryTurn) {
+        throw UsageError("--trace and --state-every-turn go with run --headless");
     }
     return o;
 }

@@ -2,9 +2,10 @@
 // Command line of the quenvale executable.
 //   quenvale                                   the game in a window (a headless demo without a display)
 //   quenvale [--scene FILE] [--input SCRIPT] [--screenshot OUT.png] [--no-vsync] [--fullscreen] [--size WxH]
-//   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace]
+//   quenvale run --headless [--scene FILE] [--input SCRIPT] [--trace [--state-every-turn]]
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
+//   quenvale frame-check [LEVEL...]
 #include <glm/vec2.hpp>
 
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, ExportSounds, Validate, Help };
+enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Help };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -22,7 +23,9 @@ struct Options {
     std::string input;        // input script
     std::string screenshot;   // PNG to write after the script, then exit
     std::string target;       // export-sounds folder / validate level
+    std::vector<std::string> levels;   // frame-check
     bool trace = false;
+    bool stateEveryTurn = false;   // the trace gets a state line after each settled turn
     bool vsync = true;
     bool fullscreen = false;
     glm::ivec2 windowSize{1280, 720};   // --size

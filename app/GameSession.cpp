@@ -2,6 +2,7 @@
 
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace app {
 
@@ -78,30 +80,62 @@ engine::Status GameSession::LoadScene(const std::string& scene) {
     // A scene in the build list keeps its build index, so a restart reloads it; its entry
     // knows how it is built.
     int buildIndex = -1;
+    std::string kind = "scene";
     const auto& list = m_engine->buildList();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].path == *path) buildIndex = static_cast<int>(i);
+        if (list[i].path == *path) {
+            buildIndex = static_cast<int>(i);
+            kind = list[i].kind;
+        }
 
     engine::Result<engine::SceneLoadState> loaded = engine::Error{};
     if (buildIndex >= 0) {
         loaded = m_engine->LoadScene(buildIndex);
     } else {
-        // Read once: what it holds says whether it is a level source or a scene file.
+        // Read once: what it holds says whether it is a level source or a scene file, and
+        // the first build uses what was read (a restart reads the file again).
         std::shared_ptr<const engine::Json> doc;
         try {
             doc = std::make_shared<const engine::Json>(engine::ReadContentJson(*path));
         } catch (const engine::ContentError& e) {
             return e.error();
         }
-        const bool level = doc->is_object() && doc->contains("layers");
-        engine::SceneEntry entry{fs::path(*path).stem().string(), *path, [doc, level, path = *path](engine::Scene& s) {
-                                     if (level) BuildLevel(s, ReadLevelSource(*doc, path), path);
-                                     else engine::BuildSceneDocument(s, *doc, path);
-                                 }};
-        loaded = m_engine->LoadScene(entry, -1);
+        if (doc->is_object() && doc->contains("layers")) kind = "level";
+        const engine::SceneBuilder* builder = engine::FindSceneBuilder(kind);
+        if (!builder) return engine::Error{.file = *path, .reason = "no builder for scenes of kind '" + kind + "'"};
+        auto read = std::make_shared<std::shared_ptr<const engine::Json>>(std::move(doc));
+        engine::SceneEntry entry{fs::path(*path).stem().string(), *path,
+                                 [builder, read, level = kind == "level", path = *path](engine::Scene& s) {
+                                     if (auto d = std::exchange(*read, nullptr)) {
+                                         if (level) BuildLevel(s, ReadLevelSource(*d, path), path);
+                                         else engine::BuildSceneDocument(s, *d, path);
+                                     } else {
+                                         (*builder)(s, path);
+                                     }
+                                 },
+                                 kind};
+        if (kind == "level") {
+            // A level of its own is listed after the shipped scenes, so a death or Restart
+            // reloads it by build index as any level is reloaded.
+            std::vector<engine::SceneEntry> extended = list;
+            extended.push_back(entry);
+            buildIndex = static_cast<int>(extended.size()) - 1;
+            m_engine->SetBuildList(std::move(extended));
+            loaded = m_engine->LoadScene(buildIndex);
+        } else {
+            loaded = m_engine->LoadScene(entry, -1);
+        }
     }
     if (!loaded) return loaded.error();
+    if (kind == "level") PlayInLevelFlow();
     return {};
+}
+
+void GameSession::PlayInLevelFlow() {
+    // The main menu brings the loader; a level opened alone gets one of its own, as though
+    // it had been chosen there.
+    if (!SceneLoader::Instance()) engine::Instantiate(std::string_view(kSceneLoaderTemplate));
+    if (SceneLoader* loader = SceneLoader::Instance()) loader->PlayActiveSceneAsLevel();
 }
 
 engine::Status GameSession::LoadFirstScene() {

@@ -8,8 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace app {
+
+// The loader the main menu brings, for a level opened without it.
+inline constexpr std::string_view kSceneLoaderTemplate = "templates/SceneLoader.json";
 
 class GameSession {
 public:
@@ -21,7 +25,9 @@ public:
     engine::Engine& engine() { return *m_engine; }
 
     // Loads a scene file or a level source named on the command line (the rule of
-    // ResolveCommandLinePath). The error (file, place, reason) otherwise, not printed yet;
+    // ResolveCommandLinePath). A level plays inside the level flow, as one chosen in the main
+    // menu: a death or Restart reloads it at its checkpoint, Main menu leaves it, and its end
+    // leads to the next level of the list (the main menu for a level the list does not name). The error (file, place, reason) otherwise, not printed yet;
     // the scene that was there stays. A build list that could not be read fails every load.
     engine::Status LoadScene(const std::string& scene);
     // Loads the first scene of the build list (the main menu).
@@ -31,6 +37,8 @@ public:
     // taken at once. True when the scene has no hero.
     bool IsSettled() const;
 private:
+    void PlayInLevelFlow();
+
     std::unique_ptr<engine::Engine> m_engine;
     // Without the build list a level cannot restart nor lead on: every load fails with why.
     engine::Status m_buildList;

@@ -50,6 +50,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     engine.Step();   // Start runs before the first command
     if (trace) trace->NoteScene(engine);
     ScriptPlayer player(std::move(script), options.input);
+    bool settled = session.IsSettled();
     for (;;) {
         ScriptPlayer::State state = player.Frame(session);
         if (state == ScriptPlayer::State::Failed) {
@@ -58,8 +59,17 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         if (state != ScriptPlayer::State::Running) break;
+        // The scene about to be replaced, as it was left (a level's end, a death).
+        if (trace && options.stateEveryTurn && engine.HasPendingSceneLoad()) trace->WriteState(engine);
         engine.Step();
         if (trace) trace->NoteScene(engine);
+        if (trace && options.stateEveryTurn) {
+            // A turn is over once the game is settled again: a move with what answered it, a
+            // scene change with its fades.
+            const bool now = session.IsSettled();
+            if (now && !settled) trace->WriteState(engine);
+            settled = now;
+        }
         if (engine.GetService<engine::Application>().quitRequested()) break;   // the Quit button
     }
     FinishTrace(trace, engine);

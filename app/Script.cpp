@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "engine/core/Log.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -9,6 +11,8 @@
 
 namespace app {
 namespace {
+
+constexpr float kLongestWait = 86400.0f;
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -26,7 +30,7 @@ float Number(std::string_view word, std::string_view file, int line) {
     float value = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-        throw ScriptError(fmt::format("{}:{}: '{}' is not a number", file, line, word));
+        throw ScriptError(fmt::format("{}:{}: '{}' is not a number", file, line, engine::Printable(word)));
     return value;
 }
 
@@ -74,22 +78,28 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
             expect(1, "wait SECONDS");
             c.kind = CommandKind::Wait;
             c.x = Number(words[1], file, lineNo);
-            if (c.x < 0) throw ScriptError(fmt::format("{}:{}: wait needs a time of 0 or more", file, lineNo));
+            // Beyond a day a headless run would only seem to hang.
+            if (c.x < 0 || c.x > kLongestWait)
+                throw ScriptError(fmt::format("{}:{}: wait needs a time from 0 to {} s (a day)", file, lineNo, kLongestWait));
         } else if (verb == "settle") {
             if (words.size() > 2) throw ScriptError(fmt::format("{}:{}: expected 'settle [MAX]'", file, lineNo));
             c.kind = CommandKind::Settle;
             c.x = words.size() == 2 ? Number(words[1], file, lineNo) : 30.0f;
-            if (c.x <= 0) throw ScriptError(fmt::format("{}:{}: settle needs a positive time-out", file, lineNo));
+            if (c.x <= 0 || c.x > kLongestWait)
+                throw ScriptError(fmt::format("{}:{}: settle needs a time-out above 0 and up to {} s (a day)", file, lineNo, kLongestWait));
         } else if (verb == "press") {
             if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected 'press NAME'", file, lineNo));
             c.kind = CommandKind::Press;
             // Names may hold spaces ("Back to main menu"): the rest of the line, spaces collapsed.
-            for (std::size_t k = 1; k < words.size(); ++k) c.name += (k > 1 ? " " : "") + std::string(words[k]);
+            for (std::size_t k = 1; k < words.size(); ++k) {
+                if (k > 1) c.name += ' ';
+                c.name += words[k];
+            }
         } else if (verb == "quit") {
             expect(0, "quit");
             c.kind = CommandKind::Quit;
         } else {
-            throw ScriptError(fmt::format("{}:{}: unknown command '{}'", file, lineNo, verb));
+            throw ScriptError(fmt::format("{}:{}: unknown command '{}'", file, lineNo, engine::Printable(verb)));
         }
         commands.push_back(c);
         if (end == text.size()) break;

@@ -1,9 +1,11 @@
 #include "app/ScriptPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "game/narrative/DialogueTrigger.h"
 
 #include <fmt/format.h>
 
@@ -88,13 +90,23 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                     m_error = fmt::format("{}:{}: the game did not settle within {} s", m_fileName, c.line, c.x);
                     return State::Failed;
                 }
-                if (!session.IsSettled()) return State::Running;
+                if (!session.IsSettled()) {
+                    // Waiting would only run out the clock: the dialogue needs the script's tap.
+                    for (const DialogueTrigger* dialogue : engine::FindObjectsOfType<DialogueTrigger>())
+                        if (dialogue->WaitsForTap()) {
+                            m_error = fmt::format("{}:{}: settle: the dialogue '{}' is open and waits for a tap "
+                                                  "(a 'tap X Y' reads it on)",
+                                                  m_fileName, c.line, engine::Printable(dialogue->name()));
+                            return State::Failed;
+                        }
+                    return State::Running;
+                }
                 break;
             case CommandKind::Press: {
                 std::string why;
                 auto at = PressPoint(engine, c.name, why);
                 if (!at) {
-                    m_error = fmt::format("{}:{}: press {}: {}", m_fileName, c.line, c.name, why);
+                    m_error = fmt::format("{}:{}: press {}: {}", m_fileName, c.line, engine::Printable(c.name), engine::Printable(why));
                     return State::Failed;
                 }
                 m_gesture = TouchGesture::Tap(kGestureFinger, *at);

@@ -1,9 +1,10 @@
 #include "app/Tools.h"
 
 #include "app/GameSession.h"
+#include "app/Validator.h"
+#include "engine/core/Log.h"
 #include "engine/content/ContentPath.h"
 #include "game/audio/SoundExport.h"
-#include "game/grid/LevelSource.h"
 
 namespace app {
 
@@ -21,26 +22,27 @@ int ExportSounds(const std::string& dir, std::ostream& out, std::ostream& err) {
 }
 
 int ValidateLevel(const std::string& level, std::ostream& out, std::ostream& err) {
+    // The level builder logs its findings as warnings, as the game does: here they are lines.
+    engine::Log::SetConsoleEnabled(false);
     GameSession session(engine::EngineConfig{});
-    try {
-        auto resolved = SceneArgumentToContentPath(level);
-        if (!resolved) {
-            err << "quenvale: " << resolved.error().Message() << '\n';
-            return 1;
-        }
-        const std::string& path = *resolved;
-        auto findings = ValidateLevelSource(path);
-        for (auto& f : findings) out << path << ": " << f.text << '\n';
-        if (!findings.empty()) {
-            err << "quenvale: " << path << ": " << findings.size() << " finding(s)\n";
-            return 1;
-        }
-        out << path << ": valid\n";
-        return 0;
-    } catch (const std::exception& e) {
-        err << "quenvale: " << e.what() << '\n';
+    auto resolved = SceneArgumentToContentPath(level);
+    if (!resolved) {
+        err << "quenvale: " << resolved.error().Message() << '\n';
         return 1;
     }
+    const std::string& path = *resolved;
+    const std::vector<ValidationLine> lines = ValidateContentFile(session, path);
+    std::size_t errors = 0;
+    for (const ValidationLine& line : lines) {
+        out << (line.IsError() ? "" : "warning: ") << line.text << '\n';
+        errors += line.IsError() ? 1 : 0;
+    }
+    if (errors > 0) {
+        err << "quenvale: " << path << ": " << errors << " finding(s); the game would refuse it or it cannot be finished\n";
+        return 1;
+    }
+    out << path << ": valid\n";
+    return 0;
 }
 
 }  // namespace app

@@ -8,7 +8,8 @@ namespace app {
 // `quenvale export-sounds DIR`: every synthesised clip of the sound library as a WAV file.
 int ExportSounds(const std::string& dir, std::ostream& out, std::ostream& err);
 
-// `quenvale validate LEVEL`: a level source's face lists and reachability.
+// `quenvale validate LEVEL`: every refusal the game's load would make, then whether the level
+// can be finished (Validator.h). Exit 0 only when it loads and can be.
 int ValidateLevel(const std::string& level, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -2,7 +2,10 @@
 // The headless runner's trace: one JSON object a line, for tools and tests to read.
 //   {"frame":N,"time":T,"log":"info|warning|error","text":"..."}
 //   {"frame":N,"event":"PlayerMovedEvent","sender":"...","fields":{...}}
-//   {"state":{...}}
+//   {"frame":N,"time":T,"sound":"LeverPull","volume":V}     an effect as it starts
+//   {"frame":N,"time":T,"music":"LevelTheme","volume":V}    a change of music
+//   {"frame":N,"scene":"FirstClimb","buildIndex":1}          the active scene changed
+//   {"state":{...}}                                          see GameState
 #include "engine/content/ContentPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -40,18 +43,22 @@ private:
 
 // The fields of a game event record, by name, for the trace.
 engine::Json EventFields(const Quenvale::Events::IEvent& event);
-// The hero's state: tile, orientation, alive, arrows, charges, and the active build index;
-// then every enemy still in the scene (see EnemyStates) and the level objects
-// (LevelObjectStates).
+// The active build index, the level flow (scene, level, its checkpoint, the loader's fade and
+// every level's stored checkpoint) and the panels shown; the hero (tile, orientation, heading,
+// position, alive, charges, lantern, arrows) and his input (ready, blockers, buffered touch,
+// time scale); then every enemy still in the scene (see EnemyStates), the dialogue and the
+// level objects (LevelObjectStates).
 engine::Json GameState(engine::Engine& engine);
-// Each demon and soul enemy in scene order: kind, name, tile, orientation, alive, following
-// and the length of its trail queue (a soul never follows). A killed enemy reads alive false
+// Each demon and soul enemy in scene order: kind, name, tile, orientation, heading, alive,
+// following, its trail (the queued steps as directions, and their number; a soul never
+// follows) and whether it is marked for the bow. A killed enemy reads alive false
 // until its object is gone (1 s for a demon, 2 s for a soul), and is not listed after that.
 engine::Json EnemyStates(engine::Engine& engine);
 // The level objects, each kind in scene order: platforms and lava (name, the stop travelled to
-// or last reached, moving), cracking floors (name and Intact / Cracked / Hole), levers (name,
-// on), the fiend (the hero's charges, flying, shown; null without one) and the indices of
-// the checkpoints reached.
+// or last reached, moving, position), cracking floors (name, Intact / Cracked / Hole, whether
+// its tile is still there), levers (name, on, in transition, in the fiend's reach), the fiend
+// (the hero's charges, flying, shown, available; null without one), the indices of the
+// checkpoints reached and the pickups left (kind, name, position).
 engine::Json LevelObjectStates(engine::Engine& engine);
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Application.h"
-#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/ui/UISystem.h"
@@ -71,56 +70,28 @@ std::unique_ptr<engine::AudioDevice> OpenSoundDevice() {
     return std::make_unique<engine::NullAudioDevice>();
 }
 
-// The frame time (with vsync off) and a hint for new players that fades out. The hint waits for
-// the first level (a menu has its own buttons to read) and sits at the top, clear of the menu
-// buttons and the dialogue panel at the bottom.
+// The frame time, with vsync off, in the bottom-right corner (clear of the display's buttons),
+// as large as the smallest text of the game: a thirtieth of the screen's shorter side.
 class Overlay {
 public:
-    static constexpr const char* kHint = "Swipe or drag to move \xC2\xB7 arrows/WASD \xC2\xB7 Esc menu";
-    static constexpr double kHintSeconds = 4.0;       // fully shown
-    static constexpr double kHintFadeSeconds = 1.5;   // then fading
     static constexpr double kFrameTimeWindow = 0.5;   // the shown frame time is the mean over this
     static constexpr int kOrder = 1 << 20;            // over the game's user interface
 
     explicit Overlay(const platform::Font& font) : m_font(font) {}
 
-    void Add(engine::RenderList& list, glm::ivec2 size, double now, bool heroShown, double frameSeconds, bool showFrameTime) {
-        const float height = static_cast<float>(size.y);
-        const float margin = std::max(8.0f, height / 60.0f);
-        if (showFrameTime) {
-            m_frameSum += frameSeconds;
-            ++m_frameCount;
-            if (m_frameSum >= kFrameTimeWindow) {
-                m_frameText = fmt::format("{:.1f} ms", 1000.0 * m_frameSum / m_frameCount);
-                m_frameSum = 0;
-                m_frameCount = 0;
-            }
-            const float px = std::clamp(height / 40.0f, 12.0f, 32.0f);
-            const float w = m_font.MeasureWidth(m_frameText, px);
-            list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, height - margin - m_font.Ascent(px)},
-                                  px, {0.85f, 0.9f, 0.8f, 0.9f}});
-            list.texts.back().order = kOrder;
+    void Add(engine::RenderList& list, glm::ivec2 size, double frameSeconds) {
+        const float shorter = static_cast<float>(std::min(size.x, size.y));
+        const float margin = std::max(8.0f, shorter / 45.0f);
+        m_frameSum += frameSeconds;
+        ++m_frameCount;
+        if (m_frameSum >= kFrameTimeWindow) {
+            m_frameText = fmt::format("{:.1f} ms", 1000.0 * m_frameSum / m_frameCount);
+            m_frameSum = 0;
+            m_frameCount = 0;
         }
-        if (!m_hintStart) {
-            if (!heroShown) return;
-            m_hintStart = now;
-        }
-        const double fade = 1.0 - std::clamp((now - *m_hintStart - kHintSeconds) / kHintFadeSeconds, 0.0, 1.0);
-        if (fade <= 0.0) return;
-        const auto alpha = static_cast<float>(fade);
-        float px = std::clamp(height / 30.0f, 14.0f, 40.0f);
-        float w = m_font.MeasureWidth(kHint, px);
-        // On a narrow screen (a phone held upright) it keeps clear of the corners' buttons.
-        if (const float room = 0.58f * static_cast<float>(size.x); w > room) {
-            px *= room / w;
-            w = room;
-        }
-        const glm::vec2 at((static_cast<float>(size.x) - w) * 0.5f, height - margin * 2.0f - m_font.Ascent(px));
-        const float pad = px * 0.5f;
-        list.rects.push_back({at - glm::vec2(pad, pad), at + glm::vec2(w + pad, m_font.Ascent(px) + pad * 0.6f),
-                              {0.0f, 0.0f, 0.0f, 0.45f * alpha}});
-        list.rects.back().order = kOrder;
-        list.texts.push_back({kHint, at, px, {1.0f, 0.96f, 0.88f, alpha}});
+        const float px = shorter / 30.0f;
+        const float w = m_font.MeasureWidth(m_frameText, px);
+        list.texts.push_back({m_frameText, {static_cast<float>(size.x) - margin - w, margin}, px, {0.85f, 0.9f, 0.8f, 0.9f}});
         list.texts.back().order = kOrder;
     }
 
@@ -129,7 +100,6 @@ private:
     double m_frameSum = 0;
     int m_frameCount = 0;
     std::string m_frameText = "-- ms";
-    std::optional<double> m_hintStart;   // real time the first hero was shown
 };
 
 // With no scene named: the main menu.
@@ -152,7 +122,6 @@ struct WindowedGame::Impl {
     std::optional<Overlay> overlay;
     engine::RenderCollector collector;
     engine::RenderList list;
-    double openedAt = 0.0;
     std::chrono::steady_clock::time_point openStarted = std::chrono::steady_clock::now();
     bool shown = false;   // a frame has been presented
     bool takeScreenshot = false;
@@ -203,7 +172,6 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(const Options& options, std::st
     impl->overlay.emplace(impl->renderer->TextFont());
     InputBridge& input = impl->input.emplace(session.engine());
     input.OnResize(impl->window->DrawableWidth(), impl->window->DrawableHeight());
-    impl->openedAt = session.engine().time().realtimeSinceStartup;
     return std::unique_ptr<WindowedGame>(new WindowedGame(std::move(impl)));
 }
 
@@ -251,8 +219,7 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     m.list.Clear();
     m.collector.Collect(engine, m.list);
     engine.GetService<engine::UISystem>().Collect(m.list);
-    m.overlay->Add(m.list, size, engine.time().realtimeSinceStartup - m.openedAt, engine::FindWithTag("Player") != nullptr,
-                   m.window->Frames().LastFrameSeconds(), !m.options.vsync);
+    if (!m.options.vsync) m.overlay->Add(m.list, size, m.window->Frames().LastFrameSeconds());
     m.renderer->Draw(m.list, size.x, size.y);
     if (m.takeScreenshot) {
         std::string error;

@@ -1,5 +1,6 @@
 // The quenvale executable: the game in a window, the headless runner and the tools.
 #include "app/Cli.h"
+#include "app/FrameCheck.h"
 #include "app/HeadlessRunner.h"
 #include "app/Tools.h"
 #include "app/WindowedGame.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
             return app::ExportSounds(options.target, std::cout, std::cerr);
         case app::Mode::Validate:
             return app::ValidateLevel(options.target, std::cout, std::cerr);
+        case app::Mode::FrameCheck:
+            return app::FrameCheck(options.levels, std::cout, std::cerr);
         case app::Mode::Window:
             try {
                 return app::RunWindowed(options);

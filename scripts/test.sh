@@ -4,6 +4,8 @@
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
 #   scripts/test.sh --tsan       ThreadSanitizer (build/tsan), only the tests of engines
 #                                running side by side on threads
+#   scripts/test.sh --shuffle    every test program of build/release in a random order, five
+#                                times over: no test may lean on what another left behind
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,6 +25,12 @@ if [ "${1:-}" = "--tsan" ]; then
   "${RUN[@]}" "$BUILD/tests/engine_tests" --gtest_filter='EnginesSideBySide*'
   "${RUN[@]}" "$BUILD/tests/app_tests" --gtest_filter='TwoEngines*'
   exit 0
+fi
+
+SHUFFLE=0
+if [ "${1:-}" = "--shuffle" ]; then
+  SHUFFLE=1
+  shift
 fi
 
 if [ "${1:-}" = "--sanitize" ]; then
@@ -47,4 +55,14 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   export LIBGL_ALWAYS_SOFTWARE=1
 fi
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+if [ "$SHUFFLE" = 1 ]; then
+  # A new order every run; QUENVALE_TEST_SEED=N replays the order of the run that printed N.
+  SEED=${QUENVALE_TEST_SEED:-$((RANDOM + 1))}
+  export QUENVALE_CONTENT_DIR="$PWD/content"
+  for program in engine_tests game_tests platform_tests app_tests alloc_tests; do
+    echo "== $program, shuffled with seed $SEED, five times"
+    "${RUNNER[@]}" "$BUILD/tests/$program" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_repeat=5 --gtest_brief=1
+  done
+  exit 0
+fi
 "${RUNNER[@]}" ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300

@@ -14,6 +14,8 @@ namespace {
 using Type = AnimatorControllerParameterType;
 using Mode = AnimatorConditionMode;
 
+constexpr float kLongestDuration = 60.0f;
+
 [[noreturn]] void Fail(const std::string& place, const std::string& reason) {
     throw AnimatorControllerError(place + ": " + reason);
 }
@@ -81,7 +83,9 @@ std::shared_ptr<const CompiledController> AnimatorController::Compile() const {
             std::string place = fmt::format("{}.states[{}] '{}'", layerPlace, si, s.name);
             if (s.name.empty()) Fail(place, "no name");
             if (!stateIndex.emplace(s.name, static_cast<int>(si)).second) Fail(place, "a second state of that name");
-            if (!(s.length > 0.0f) || !std::isfinite(s.length)) Fail(place, fmt::format("length must be above 0 (got {})", s.length));
+            // Beyond a minute a state is a slip of the pen (and a hero who never finishes his step).
+            if (!(s.length > 0.0f && s.length <= kLongestDuration))
+                Fail(place, fmt::format("length must be above 0 and at most {} s (got {})", kLongestDuration, s.length));
             if (!std::isfinite(s.speed)) Fail(place, "speed must be a number");
             int clip = -1;
             if (!s.clip.empty()) {
@@ -103,7 +107,8 @@ std::shared_ptr<const CompiledController> AnimatorController::Compile() const {
             auto dest = stateIndex.find(t.destinationState);
             if (dest == stateIndex.end()) Fail(place, fmt::format("no state '{}'", t.destinationState));
             if (t.conditions.empty() && !t.hasExitTime) Fail(place, "a transition needs a condition or an exit time");
-            if (!(t.duration >= 0.0f)) Fail(place, "duration must not be negative");
+            if (!(t.duration >= 0.0f && t.duration <= kLongestDuration))
+                Fail(place, fmt::format("duration must be from 0 to {} s (got {})", kLongestDuration, t.duration));
             if (!(t.exitTime >= 0.0f)) Fail(place, "exitTime must not be negative");
             if (!(t.offset >= 0.0f && t.offset < 1.0f)) Fail(place, "offset must be in 0..1");
             CompiledController::Transition ct{dest->second, {}, t.hasExitTime, t.exitTime, t.duration, t.offset, t.canTransitionToSelf};

@@ -112,4 +112,10 @@ std::string EnumChoices(const std::string_view* names, std::size_t count) {
 
 }  // namespace fields_detail
 
+void CheckDuration(ReadContext& ctx, std::string_view field, float seconds) {
+    if (seconds >= 0.0f && seconds <= kLongestContentDuration) return;
+    FieldScope scope(ctx, field);
+    ctx.Fail(fmt::format("{} s is not a duration from 0 to {} s", seconds, kLongestContentDuration));
+}
+
 }  // namespace engine

@@ -105,6 +105,13 @@ template <class T> void ReadValue(const Json& j, T& out, ReadContext& ctx);
 template <class T> Json WriteValue(const T& value, WriteContext& ctx);
 
 // Narrows the error place to a field or an element while a value is read.
+class FieldScope;
+
+// Content durations beyond a minute are slips of the pen (a fade of hours is a frozen screen):
+// fails naming the field unless 0 <= seconds <= kLongestContentDuration.
+inline constexpr float kLongestContentDuration = 60.0f;
+void CheckDuration(ReadContext& ctx, std::string_view field, float seconds);
+
 class FieldScope {
 public:
     FieldScope(ReadContext& ctx, std::string_view name);

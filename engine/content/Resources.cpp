@@ -113,10 +113,16 @@ Object* Resources::ResolveReference(ReadContext& ctx, const std::string& content
 }
 
 Object* Resources::TryLoad(const std::string& contentPath) {
+    // Asked again, a file is read again (it may have been mended), but the same failure is said
+    // once: a broken sound library is asked for by every sound.
     try {
-        return &LoadObject(contentPath);
+        Object& loaded = LoadObject(contentPath);
+        m_failed.erase(contentPath);
+        return &loaded;
     } catch (const ContentError& e) {
-        Log::Error("Resource could not be loaded: {}", e.what());
+        auto [reported, first] = m_failed.try_emplace(contentPath, e.what());
+        if (first || reported->second != e.what()) Log::Error("Resource could not be loaded: {}", e.what());
+        reported->second = e.what();
         return nullptr;
     }
 }

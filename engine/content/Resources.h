@@ -70,6 +70,7 @@ private:
     GameObject& LoadTemplateTree(const std::string& path, const Json& doc, Entry& entry);
 
     std::map<std::string, Entry> m_entries;
+    std::map<std::string, std::string> m_failed;   // the failure TryLoad last reported, by the path it was given
     std::unordered_map<const Object*, std::string> m_paths;
 };
 

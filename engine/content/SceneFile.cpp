@@ -31,7 +31,26 @@ public:
         if (scene.isLive()) throw std::logic_error("content is built into a scene that is not live yet");
     }
 
+    // With a collector, runs step and notes its refusal instead of letting it end the build.
+    template <class F>
+    void Collecting(F&& step) {
+        if (!m_collector) return step();
+        try {
+            step();
+        } catch (const ContentError& e) {
+            m_collector->Note(e.error());
+            m_refused = true;
+        }
+    }
+
     std::vector<GameObject*> Build(const Json& doc, Transform* parent, std::vector<GameObject*>* entries = nullptr) {
+        // A template built for this document reports through the document's entry instead.
+        static thread_local int depth = 0;
+        struct Depth {
+            Depth() { ++depth; }
+            ~Depth() { --depth; }
+        } nested;
+        m_collector = depth == 1 ? RefusalCollector::Current() : nullptr;
         if (!doc.is_object()) Fail(fmt::format("expected {{\"objects\": [...]}}, got {}", DescribeJson(doc)));
         CheckKeys(doc, kDocumentKeys);
         auto objects = doc.find("objects");
@@ -41,18 +60,23 @@ public:
             Fail(fmt::format("expected an array, got {}", DescribeJson(*objects)));
         }
         std::vector<Built> built;
-        for (std::size_t i = 0; i < objects->size(); ++i) built.push_back(Create((*objects)[i], i));
+        for (std::size_t i = 0; i < objects->size(); ++i)
+            Collecting([&] { built.push_back(Create((*objects)[i], i)); });
         if (entries)
             for (auto& b : built) entries->push_back(b.object);
         std::vector<GameObject*> roots;
         for (auto& b : built)
-            if (!AttachToParent(b, parent)) roots.push_back(b.object);
-        for (auto& p : m_pending) {
-            place.object = p.object;
-            place.component = p.type->name;
-            place.field.clear();
-            p.type->read(*p.component, *p.fields, *this);
-        }
+            Collecting([&] {
+                if (!AttachToParent(b, parent)) roots.push_back(b.object);
+            });
+        for (auto& p : m_pending)
+            Collecting([&] {
+                place.object = p.object;
+                place.component = p.type->name;
+                place.field.clear();
+                p.type->read(*p.component, *p.fields, *this);
+            });
+        if (m_refused) throw ContentError(m_collector->Refusals().front());
         return roots;
     }
 
@@ -252,6 +276,8 @@ private:
     const OutsideIds* m_outside;
     std::unordered_map<std::string, GameObject*> m_ids;
     std::vector<PendingFields> m_pending;
+    RefusalCollector* m_collector = nullptr;
+    bool m_refused = false;
 };
 
 // Names references while an object tree is printed.
@@ -285,6 +311,19 @@ void CollectTree(const GameObject& go, std::vector<const GameObject*>& out) {
 }
 
 }  // namespace
+
+namespace {
+// One collector at a time per thread, as an engine is current on one thread.
+thread_local RefusalCollector* t_collector = nullptr;
+}  // namespace
+
+RefusalCollector::RefusalCollector() : m_outer(t_collector) { t_collector = this; }
+RefusalCollector::~RefusalCollector() { t_collector = m_outer; }
+RefusalCollector* RefusalCollector::Current() { return t_collector; }
+
+void RefusalCollector::Note(const Error& error) {
+    if (std::find(m_refusals.begin(), m_refusals.end(), error) == m_refusals.end()) m_refusals.push_back(error);
+}
 
 void BuildSceneFile(Scene& scene, std::string_view contentPath) {
     std::string path = NormalizeContentPath(contentPath);

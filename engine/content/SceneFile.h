@@ -34,6 +34,29 @@ namespace engine {
 // are tens of tiles across; beyond it, arithmetic on positions stops being exact or finite).
 inline constexpr float kWorldBound = 1e5f;
 
+// While one lives on a thread, the scene-file loader does not stop at the first refusal of a
+// document: it notes each object's, parent's and component fields' refusal and goes on with
+// the next, so one pass names them all (a validator's). The build still fails at the end.
+// Only the outermost document is collected: a template's own refusal is noted once, where the
+// document names it.
+class RefusalCollector {
+public:
+    RefusalCollector();
+    ~RefusalCollector();
+    RefusalCollector(const RefusalCollector&) = delete;
+    RefusalCollector& operator=(const RefusalCollector&) = delete;
+
+    // In the order the loader met them, each once.
+    const std::vector<Error>& Refusals() const { return m_refusals; }
+    // The innermost collector alive on this thread, or none.
+    static RefusalCollector* Current();
+    void Note(const Error& error);
+
+private:
+    RefusalCollector* m_outer;
+    std::vector<Error> m_refusals;
+};
+
 // Builds a scene file into a scene that is not live (Awake and OnEnable run once the engine
 // makes the whole scene live).
 void BuildSceneFile(Scene& scene, std::string_view contentPath);

@@ -48,7 +48,11 @@ void RegisterComponent(std::string name) {
     t.name = std::move(name);
     t.type = &typeid(T);
     t.add = [](GameObject& go) -> Component& { return go.AddComponent<T>(); };
-    t.read = [](Component& c, const Json& j, ReadContext& ctx) { ReadFields(static_cast<T&>(c), j, ctx); };
+    t.read = [](Component& c, const Json& j, ReadContext& ctx) {
+        ReadFields(static_cast<T&>(c), j, ctx);
+        // Values a field's type allows but the component cannot mean (T::CheckFields fails through ctx).
+        if constexpr (requires(T& r, ReadContext& context) { r.CheckFields(context); }) static_cast<T&>(c).CheckFields(ctx);
+    };
     t.write = [](const Component& c, WriteContext& ctx) { return WriteFields(static_cast<const T&>(c), ctx); };
     if constexpr (requires(T& copy, const T& original) { copy.CopyRuntimeState(original); })
         t.copyState = [](const Component& original, Component& copy) {

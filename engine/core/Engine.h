@@ -121,6 +121,8 @@ public:
     // LoadScene called from inside a frame cannot swap the scene under the running loop: it
     // queues the load as LoadSceneAsync does and returns Pending.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // A scene load asked for inside a frame waits for the start of the next one.
+    bool HasPendingSceneLoad() const { return !m_pendingLoads.empty(); }
     Result<SceneLoadState> LoadScene(int buildIndex);
     // A scene that need not be in the build list (buildIndex -1 when it is not).
     Result<SceneLoadState> LoadScene(const SceneEntry& entry, int buildIndex = -1);

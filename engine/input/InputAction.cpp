@@ -42,7 +42,7 @@ float ParseNumber(std::string_view text, std::string_view what) {
         used = 0;
     }
     if (used == 0 || used != s.size() || !std::isfinite(value))
-        throw std::invalid_argument(fmt::format("parameter '{}' is not a number ('{}')", what, s));
+        throw std::invalid_argument(fmt::format("parameter '{}' is not a number ('{}')", Printable(what), Printable(s)));
     return value;
 }
 
@@ -149,9 +149,9 @@ void InputAction::AddBinding(int index, TouchControl control, const std::string&
         std::string_view rest = close == std::string_view::npos ? text.substr(std::min(open, text.size()))
                                                                 : text.substr(close + 1);
         if (text.substr(0, open).find(',') != std::string_view::npos || Trim(rest).starts_with(','))
-            throw std::invalid_argument(fmt::format("more than one interaction ('{}') is not supported", text));
+            throw std::invalid_argument(fmt::format("more than one interaction ('{}') is not supported", Printable(text)));
         if (open != std::string_view::npos && (close == std::string_view::npos || !Trim(rest).empty()))
-            throw std::invalid_argument(fmt::format("malformed parameter list in '{}'", text));
+            throw std::invalid_argument(fmt::format("malformed parameter list in '{}'", Printable(text)));
         std::string_view name = Trim(text.substr(0, open));
         std::string_view params;
         if (open != std::string_view::npos) params = text.substr(open + 1, close - open - 1);
@@ -162,7 +162,7 @@ void InputAction::AddBinding(int index, TouchControl control, const std::string&
             b.interaction = Interaction::Tap;
             b.interactionName = "Tap";
         } else {
-            throw std::invalid_argument(fmt::format("unknown interaction '{}'", name));
+            throw std::invalid_argument(fmt::format("unknown interaction '{}'", Printable(name)));
         }
         while (!Trim(params).empty()) {
             auto comma = params.find(',');
@@ -170,7 +170,7 @@ void InputAction::AddBinding(int index, TouchControl control, const std::string&
             params = comma == std::string_view::npos ? std::string_view{} : params.substr(comma + 1);
             auto eq = item.find('=');
             if (eq == std::string_view::npos)
-                throw std::invalid_argument(fmt::format("parameter '{}' has no value", item));
+                throw std::invalid_argument(fmt::format("parameter '{}' has no value", Printable(item)));
             std::string_view key = Trim(item.substr(0, eq));
             float value = ParseNumber(item.substr(eq + 1), key);
             if (EqualsIgnoreCase(key, "pressPoint") && value > 0)
@@ -182,7 +182,7 @@ void InputAction::AddBinding(int index, TouchControl control, const std::string&
                 b.duration = value;
             else
                 throw std::invalid_argument(
-                    fmt::format("parameter '{}={}' does not fit interaction '{}'", key, value, b.interactionName));
+                    fmt::format("parameter '{}={}' does not fit interaction '{}'", Printable(key), value, b.interactionName));
         }
     }
     m_bindings.push_back(std::move(b));

@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentPath.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -21,7 +22,9 @@ public:
     }
 
     [[noreturn]] void Fail(std::string_view reason) const {
-        throw InputActionParseError(fmt::format("{}: {}: {}", m_source, m_place.empty() ? "document" : m_place, reason));
+        // Names, types and processors come from the file: the message stays one printable line.
+        throw InputActionParseError(fmt::format("{}: {}: {}", Printable(m_source, 400),
+                                                m_place.empty() ? "document" : Printable(m_place, 400), Printable(reason, 400)));
     }
 
     std::string String(const char* key, bool required = false) const {

@@ -294,10 +294,16 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 
 void PreferenceStore::DeleteAll() { m_values.clear(); }
 
+void PreferenceStore::ReportSaveFailure(const std::string& reason) {
+    // Every later save meets the same folder: one line a run, until a save works again.
+    if (reason == m_reportedSaveFailure) return;
+    m_reportedSaveFailure = reason;
+    Log::Error("Could not save preferences to {}: {}", Printable(m_path.string(), 400), reason);
+}
+
 bool PreferenceStore::Save() {
     if (!m_unreadable.empty()) {
-        Log::Error("Could not save preferences to {}: the file could not be read ({}) and is not replaced",
-                   m_path.string(), m_unreadable);
+        ReportSaveFailure(fmt::format("the file could not be read ({}) and is not replaced", m_unreadable));
         return false;
     }
     json doc = {{"floats", json::object()}, {"ints", json::object()}, {"strings", json::object()}};
@@ -317,7 +323,7 @@ bool PreferenceStore::Save() {
     const fs::path folder = file.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) {
-        Log::Error("Could not save preferences to {}: {}", m_path.string(), ec.message());
+        ReportSaveFailure(ec.message());
         return false;
     }
     fs::path temp = file;
@@ -326,10 +332,11 @@ bool PreferenceStore::Save() {
     if (reason.empty() && ::rename(temp.c_str(), file.c_str()) != 0) reason = ErrnoText();
     if (!reason.empty()) {
         fs::remove(temp, ec);
-        Log::Error("Could not save preferences to {}: {}", m_path.string(), reason);
+        ReportSaveFailure(reason);
         return false;
     }
     SyncFolder(folder.empty() ? fs::path(".") : folder);
+    m_reportedSaveFailure.clear();
     return true;
 }
 

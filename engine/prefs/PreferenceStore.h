@@ -56,10 +56,12 @@ private:
     void SetAside(const std::string& reason);
     bool Accepts(std::string_view key, const Value& value) const;
     void RemoveStaleTemporaries() const;
+    void ReportSaveFailure(const std::string& reason);
 
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_values;
     std::string m_unreadable;   // why the file could not be read; empty when it could
+    std::string m_reportedSaveFailure;   // the last save failure logged; empty after a save works
 };
 
 }  // namespace engine

@@ -37,6 +37,9 @@ public:
 
     // The rectangle on screen as of the last layout pass (UISystem::UpdateLayout).
     const ScreenRect& screenRect() const { return m_screenRect; }
+    // Where it sits in a parent rectangle at `scale` pixels a unit: what the layout pass does,
+    // for an element that is hidden (so not laid out) or for another screen size.
+    ScreenRect PlacedIn(const ScreenRect& parent, float scale) const;
 
     template <class F>
     void Fields(F& f) {

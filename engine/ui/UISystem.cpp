@@ -19,15 +19,6 @@ namespace {
 constexpr glm::vec4 kFocusColor{1.0f, 0.82f, 0.32f, 1.0f};
 constexpr float kDisabledAlpha = 0.6f;
 
-ScreenRect PlaceRect(const RectTransform& rt, const ScreenRect& parent, float scale) {
-    const glm::vec2 lo = parent.min + parent.size() * rt.anchorMin();
-    const glm::vec2 hi = parent.min + parent.size() * rt.anchorMax();
-    const glm::vec2 size = glm::max(hi - lo + rt.sizeDelta() * scale, glm::vec2(0.0f));
-    const glm::vec2 pivot = lo + (hi - lo) * rt.pivot() + rt.anchoredPosition() * scale;
-    const glm::vec2 min = pivot - size * rt.pivot();
-    return {min, min + size};
-}
-
 bool TakesTouches(const GameObject& object) {
     for (auto* s : object.GetComponents<Selectable>())
         if (s->enabled()) return true;
@@ -106,7 +97,7 @@ void UISystem::LayoutChildren(GameObject& parent, const ScreenRect& rect, const 
     if (!group || !group->enabled()) {
         for (GameObject* go : children) {
             auto* rt = go->GetComponent<RectTransform>();
-            LayoutNode(*go, rt ? PlaceRect(*rt, rect, scale) : rect, canvas, scale, alpha);
+            LayoutNode(*go, rt ? rt->PlacedIn(rect, scale) : rect, canvas, scale, alpha);
         }
         return;
     }

@@ -82,6 +82,11 @@ void AudioManager::PlayEffect(AudioTag anAudioTag, Ref<engine::Transform> aSpawn
     audio.SetPitch(Uniform(0.9f, 1.1f));
     audio.SetVolume(Uniform(0.8f, 1.0f) * aVolume);
     source->Play();
+    if (const SoundObserver& observer = CurrentSoundObserver(); observer.effect) observer.effect(anAudioTag, audio.volume());
+}
+
+SoundObserver& CurrentSoundObserver() {
+    return engine::Engine::Current().GetService<engine::PerEngine<SoundObserver>>().value;
 }
 
 Ref<PooledAudioSource> AudioManager::MakeMusicSource() {
@@ -119,6 +124,7 @@ void AudioManager::PlayMusic(const engine::AudioClipPtr& anAudioClip, engine::Ga
     nextAudio.SetLoop(true);
     if (aCrossFade) next.FadeIn(1.0f, 0.0f);
     else next.Play();
+    if (const SoundObserver& observer = CurrentSoundObserver(); observer.music) observer.music(nameOf(anAudioClip), aVolume);
 
     if (!anAudioClip || nameOf(nextAudio.clip()) != anAudioClip->name())
         engine::Log::Warning("Music clip not initialized correctly");

@@ -11,7 +11,9 @@
 #include "game/audio/AudioTag.h"
 #include "game/audio/PooledAudioSource.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AudioManager : public engine::Object {
@@ -69,6 +71,14 @@ private:
     int m_effectObjects = 2;
     int m_maxEffectObjects = 20;
 };
+
+// What a tool outside the game hears (the headless trace): each effect as it starts, with the
+// volume it plays at, and each change of music. One per engine; unset, nothing is told.
+struct SoundObserver {
+    std::function<void(AudioTag tag, float volume)> effect;
+    std::function<void(const std::string& clip, float volume)> music;
+};
+SoundObserver& CurrentSoundObserver();
 
 // PlayEffect on the game's sound library, when there is one: what every level object and the
 // hero call to make a sound at their own place.

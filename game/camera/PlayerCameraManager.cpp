@@ -1,16 +1,52 @@
 #include "game/camera/PlayerCameraManager.h"
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
+#include "engine/render/Screen.h"
+#include "engine/time/Time.h"
 #include "game/camera/PlayerCameraTargetLocation.h"
+#include "game/camera/ScreenFurniture.h"
+#include "game/grid/Tile.h"
+#include "game/level/MovingPlatform.h"
+#include "game/narrative/DialogueTrigger.h"
+#include "game/narrative/HeadsUpDisplay.h"
 #include "game/player/PlayerStart.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+// Room kept on screen around a tile: beside it for a body on a side face, and above a free top
+// for a body standing there (the fiend floats about 1.5 over its feet).
+constexpr float kSideRoom = 0.7f;
+constexpr float kHeadRoom = 1.4f;
+
+glm::ivec3 CellOf(glm::vec3 p) { return glm::ivec3(glm::round(p)); }
+
+bool SameRects(std::span<const engine::ScreenRect> a, std::span<const engine::ScreenRect> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const engine::ScreenRect& x, const engine::ScreenRect& y) { return x.min == y.min && x.max == y.max; });
+}
+
+// How large the fitted board looks: the lens's spread over its distance; smaller is larger.
+float Spread(const FramingView& v) {
+    return std::tan(glm::radians(v.fieldOfView) * 0.5f) * glm::length(v.position - v.lookAt);
+}
+
+}  // namespace
 
 void PlayerCameraManager::Start() {
     m_CameraCurrentTargetLocationIndex = 0;
     m_virtualCamera = GetComponentInParent<engine::FollowCamera>();
+    // Once more now the camera is surely known (a level without a player start never called
+    // SetVirtualCamera).
+    if (m_placement) Apply(m_placement.get());
+    else ApplyStartPlacement();
 }
 
 void PlayerCameraManager::SetVirtualCamera(engine::FollowCamera* Camera) {
@@ -33,7 +69,7 @@ void PlayerCameraManager::ChangeCameraTargetLocation(std::int32_t targetLocation
     // Equal numbers are all applied in list order, so the last one stays.
     for (const auto& placement : m_TargetLocations) {
         if (!placement || placement->m_TargetLocationIndex != targetLocationIndex) continue;
-        Apply(*placement);
+        Apply(placement.get());
         m_CameraCurrentTargetLocationIndex = targetLocationIndex;
     }
 }
@@ -42,15 +78,134 @@ void PlayerCameraManager::ApplyStartPlacement() {
     // The player start switches itself off once it has placed the hero; it still marks the
     // start placement.
     auto* start = engine::FindObjectOfType<PlayerStart>(true);
-    auto* placement = start ? start->GetComponent<PlayerCameraTargetLocation>() : nullptr;
-    if (placement) Apply(*placement);
+    Apply(start ? start->GetComponent<PlayerCameraTargetLocation>() : nullptr);
 }
 
-void PlayerCameraManager::Apply(const PlayerCameraTargetLocation& placement) {
-    if (!m_virtualCamera || !m_player) return;
-    auto* body = m_player->GetComponentInChildren<engine::Animator>();
-    if (!body) return;
-    m_virtualCamera->SetFollow(&body->transform());
-    m_virtualCamera->SetLookAt(&body->transform());
-    m_virtualCamera->SetFollowOffset(placement.FollowOffset());
+void PlayerCameraManager::Apply(PlayerCameraTargetLocation* placement) {
+    m_placement = placement;
+    m_pointsValid = false;
+    m_fitValid = false;
+    if (!m_virtualCamera) return;
+    // The camera is placed here, from the area: the follow camera itself chases nothing.
+    m_virtualCamera->SetFollow(nullptr);
+    m_virtualCamera->SetLookAt(nullptr);
+    if (placement) m_virtualCamera->SetFollowOffset(placement->FollowOffset());
+}
+
+bool PlayerCameraManager::InArea(glm::ivec3 cell) const { return !m_placement || m_placement->InArea(cell); }
+
+const std::vector<glm::vec3>& PlayerCameraManager::AreaPoints() {
+    if (m_pointsValid) return m_points;
+    m_points.clear();
+    const std::vector<Tile*> tiles = engine::FindObjectsOfType<Tile>();
+    std::set<std::tuple<int, int, int>> held;
+    std::map<std::pair<int, int>, std::pair<float, float>> columns;   // (x, z): bottom, top
+    for (const Tile* tile : tiles) {
+        const glm::ivec3 c = CellOf(tile->transform().position());
+        held.insert({c.x, c.y, c.z});
+    }
+    for (const Tile* tile : tiles) {
+        const glm::vec3 at = tile->transform().position();
+        const glm::ivec3 home = CellOf(at);
+        const bool standable = !held.contains({home.x, home.y + 1, home.z});
+        // A carried tile is seen at every stop of its platform.
+        std::vector<glm::vec3> places{at};
+        if (const auto* platform = tile->GetComponentInParent<MovingPlatform>()) {
+            const glm::vec3 from = platform->transform().position();
+            for (const glm::vec3& stop : platform->waypoints()) places.push_back(at + stop - from);
+        }
+        for (const glm::vec3& p : places) {
+            const glm::ivec3 cell = CellOf(p);
+            if (!InArea(cell)) continue;
+            // The cube, and above a top that can be stood on, room for a body with the fiend
+            // hovering over its shoulder; a column keeps its lowest bottom and highest top.
+            const float bottom = p.y - 0.5f, top = p.y + (standable ? 0.5f + kHeadRoom : 0.5f);
+            auto [it, fresh] = columns.try_emplace({cell.x, cell.z}, bottom, top);
+            if (!fresh) it->second = {std::min(it->second.first, bottom), std::max(it->second.second, top)};
+        }
+    }
+    // Each column's box, with room around it for a body on a side face. A column inside its
+    // eight neighbours, none lower at the bottom or at the top, lies within their hull: the
+    // lens need not see its corners (a floor of n tiles costs its rim, not 8n points).
+    for (const auto& [xz, span] : columns) {
+        bool inside = true;
+        for (int dx = -1; dx <= 1 && inside; ++dx)
+            for (int dz = -1; dz <= 1 && inside; ++dz) {
+                const auto n = columns.find({xz.first + dx, xz.second + dz});
+                inside = n != columns.end() && n->second.first <= span.first && n->second.second >= span.second;
+            }
+        if (inside) continue;
+        for (float x : {-kSideRoom, kSideRoom})
+            for (float z : {-kSideRoom, kSideRoom})
+                for (float y : {span.first, span.second})
+                    m_points.push_back({static_cast<float>(xz.first) + x, y, static_cast<float>(xz.second) + z});
+    }
+    m_pointsValid = true;
+    return m_points;
+}
+
+void PlayerCameraManager::FindScreenParts() {
+    m_hud = engine::FindObjectOfType<HeadsUpDisplay>();
+    m_dialogues.clear();
+    for (DialogueTrigger* d : engine::FindObjectsOfType<DialogueTrigger>(true)) m_dialogues.emplace_back(d);
+    m_partsFound = true;
+}
+
+void PlayerCameraManager::Furniture(glm::vec2 screen, std::vector<engine::ScreenRect>& out) {
+    if (!m_partsFound) FindScreenParts();
+    m_dialogueScratch.clear();
+    for (const auto& d : m_dialogues)
+        if (d) m_dialogueScratch.push_back(d.get());
+    ScreenFurniture(screen, m_hud.get(), m_dialogueScratch, out);
+}
+
+std::vector<engine::ScreenRect> PlayerCameraManager::Furniture(glm::vec2 screen) {
+    std::vector<engine::ScreenRect> out;
+    Furniture(screen, out);
+    return out;
+}
+
+FramingView PlayerCameraManager::PlannedView(glm::vec2 screen, std::span<const engine::ScreenRect> furniture) {
+    const std::vector<glm::vec3>& points = AreaPoints();
+    glm::vec3 lo(0.0f), hi(0.0f);
+    if (!points.empty()) {
+        lo = hi = points.front();
+        for (const glm::vec3& p : points) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    }
+    const glm::vec3 offset = m_virtualCamera ? m_virtualCamera->FollowOffset() : glm::vec3(7.0f, 7.5f, -7.0f);
+    const auto* lens = m_virtualCamera ? m_virtualCamera->GetComponent<engine::Camera>() : nullptr;
+    const float fallback = lens ? lens->fieldOfView() : 35.0f;
+    const float margin = kScreenMarginShare * std::min(screen.x, screen.y);
+    FramingView best;
+    bool any = false;
+    for (const engine::ScreenRect& free : FreeRectCandidates(screen, margin, furniture)) {
+        FramingView v = FitView(points, 0.5f * (lo + hi), offset, screen, free, fallback);
+        if (!any || Spread(v) < Spread(best)) best = v;
+        any = true;
+    }
+    return best;
+}
+
+void PlayerCameraManager::LateUpdate() {
+    if (!m_virtualCamera) return;
+    const engine::Screen& screen = engine::Screen::Current();
+    const glm::vec2 size(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
+    Furniture(size, m_furniture);
+    if (!m_fitValid || size != m_fitScreen || !SameRects(m_furniture, m_fitFurniture)) {
+        if (m_fitValid && size != m_fitScreen) m_shown = false;   // a new screen shape: cut, do not ease
+        m_target = PlannedView(size, m_furniture);
+        m_fitScreen = size;
+        m_fitFurniture = m_furniture;
+        m_fitValid = true;
+    }
+    const float damping = m_virtualCamera->Damping();
+    const float blend = !m_shown || damping <= 0.0f ? 1.0f : 1.0f - std::exp(-engine::Time::deltaTime() / damping);
+    const glm::vec3 offset = glm::mix(m_view.position - m_view.lookAt, m_target.position - m_target.lookAt, blend);
+    m_view.lookAt = glm::mix(m_view.lookAt, m_target.lookAt, blend);
+    m_view.position = m_view.lookAt + offset;
+    m_view.fieldOfView = glm::mix(m_view.fieldOfView, m_target.fieldOfView, blend);
+    m_view.rotation = LookRotation(offset);
+    m_shown = true;
+    m_virtualCamera->transform().SetPositionAndRotation(m_view.position, m_view.rotation);
+    if (auto* lens = m_virtualCamera->GetComponent<engine::Camera>()) lens->SetFieldOfView(m_view.fieldOfView);
 }

@@ -28,6 +28,11 @@ public:
 
     std::string ToString() const override { return m_levelName; }
 
+    // Refuses a scene reference that cannot name a scene: a build index below -1 (-1 is "no
+    // scene"), a scene path that names no content file, or a build index whose scene in the
+    // build list is another file than the path says.
+    void OnLoaded() const;
+
     template <class F>
     void Fields(F& f) {
         f("m_icon", m_icon);

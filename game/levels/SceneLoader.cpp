@@ -12,16 +12,19 @@
 
 using namespace Quenvale::Events;
 
-engine::Ref<SceneLoader> SceneLoader::s_instance;
+engine::Ref<SceneLoader>& SceneLoader::InstanceRef() {
+    return engine::Engine::Current().GetService<engine::PerEngine<engine::Ref<SceneLoader>>>().value;
+}
 
 void SceneLoader::Awake() {
-    if (s_instance && s_instance.get() != this) {
+    engine::Ref<SceneLoader>& instance = InstanceRef();
+    if (instance && instance.get() != this) {
         // A loader from an earlier scene is alive: this one goes, with its whole object.
         m_duplicate = true;
         engine::Destroy(&gameObject());
         return;
     }
-    s_instance = this;
+    instance = this;
     engine::DontDestroyOnLoad(gameObject());
     auto& application = engine::Application::Current();
     application.SetVSyncCount(0);
@@ -50,12 +53,19 @@ void SceneLoader::Start() {
 }
 
 void SceneLoader::OnDestroy() {
-    if (s_instance.get() == this) s_instance.Reset();
+    if (InstanceRef().get() == this) InstanceRef().Reset();
+}
+
+void SceneLoader::PlayActiveSceneAsLevel() {
+    m_currentLevel = LevelOfActiveScene();
+    m_playingUnlisted = !m_currentLevel;
+    m_unlistedCheckpoint = 0;
 }
 
 std::int32_t SceneLoader::GetLevelCheckpoint() {
-    if (!m_currentLevel) return 0;
-    const std::int32_t checkpoint = m_currentLevel->LastCheckpoint() ? m_currentLevel->LastCheckpoint()->Value() : 0;
+    if (!m_currentLevel && !m_playingUnlisted) return 0;
+    std::int32_t checkpoint = m_unlistedCheckpoint;
+    if (m_currentLevel) checkpoint = m_currentLevel->LastCheckpoint() ? m_currentLevel->LastCheckpoint()->Value() : 0;
     engine::Log::Info("Checkpoint loaded: {}", checkpoint);
     return checkpoint;
 }
@@ -65,10 +75,13 @@ void SceneLoader::OnEndOfLevel(const EndOfLevelEvent&) { StartCoroutine(Sequence
 
 void SceneLoader::OnLoadScene(const LoadSceneEvent& evt) {
     const std::int32_t buildIndex = evt.SceneReference() ? evt.SceneReference()->BuildIndex() : evt.BuildIndex();
+    // Leaving a level opened alone (for the main menu) ends playing it; a restart does not.
+    if (buildIndex != engine::Engine::Current().activeSceneBuildIndex()) m_playingUnlisted = false;
     StartCoroutine(Sequence(LoadSceneAsync(buildIndex)));
 }
 
 void SceneLoader::OnCheckpointReached(const CheckpointEvent& evt) {
+    if (m_playingUnlisted) m_unlistedCheckpoint = std::max(evt.CheckpointIndex(), m_unlistedCheckpoint);
     if (!m_currentLevel || !m_currentLevel->LastCheckpoint()) return;
     IntVariable& stored = *m_currentLevel->LastCheckpoint();
     stored.SetValue(std::max(evt.CheckpointIndex(), stored.Value()));
@@ -87,9 +100,14 @@ engine::Routine SceneLoader::Sequence(engine::Routine body) {
 engine::Routine SceneLoader::LoadLevel(engine::Ref<LevelAsset> level) {
     if (!level || !level->HasSceneReference()) co_return;
     engine::Ref<LevelAsset> previous = m_currentLevel;
+    const bool wasUnlisted = m_playingUnlisted;
     m_currentLevel = level;
+    m_playingUnlisted = false;
     co_await LoadSceneAsync(level->SceneReference().BuildIndex());
-    if (m_lastLoadFailed) m_currentLevel = previous;   // the scene that stays is still that level's
+    if (m_lastLoadFailed) {   // the scene that stays is still that level's
+        m_currentLevel = previous;
+        m_playingUnlisted = wasUnlisted;
+    }
 }
 
 LevelAsset* SceneLoader::LevelOfActiveScene() const {
@@ -101,6 +119,13 @@ LevelAsset* SceneLoader::LevelOfActiveScene() const {
 
 engine::Routine SceneLoader::EndOfLevel() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(AudioTag::CompleteLevel, &transform(), 0.45f);
+    if (m_playingUnlisted) {
+        // A level of the maker's own, opened alone: done with it, back to the menu.
+        m_unlistedCheckpoint = 0;
+        co_await LoadSceneAsync(m_mainMenu.BuildIndex());
+        if (!m_lastLoadFailed) m_playingUnlisted = false;
+        co_return;
+    }
     // A level opened directly (not from the level select) still counts as the one played, so
     // its end leads on to the level after it.
     LevelAsset* current = m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene();

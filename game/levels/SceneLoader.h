@@ -5,6 +5,7 @@
 // furthest checkpoint reached in the current level, in memory only, so that a reloaded level
 // resumes there. A loader that arrives with a later scene (the main menu again) destroys
 // itself: the first one stays.
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -25,8 +26,8 @@ class LoadSceneEvent;
 
 class SceneLoader : public engine::Component {
 public:
-    // The live loader, or none.
-    static SceneLoader* Instance() { return s_instance.get(); }
+    // The live loader of the current engine, or none.
+    static SceneLoader* Instance() { return InstanceRef().get(); }
 
     const std::vector<engine::Ref<LevelAsset>>& Levels() const { return m_levels; }
     // 0 with no current level (and no log line); otherwise logs "Checkpoint loaded: {0}" and
@@ -34,6 +35,10 @@ public:
     std::int32_t GetLevelCheckpoint();
 
     LevelAsset* CurrentLevel() const { return m_currentLevel.get(); }
+    // The level in the active scene was opened directly (not from the level select): it is
+    // the one played, so its checkpoints count and its end leads on. One that is not in the
+    // list keeps its checkpoint here, and its end leads to the main menu.
+    void PlayActiveSceneAsLevel();
     const Quenvale::Utility::SceneReference& MainMenu() const { return m_mainMenu; }
     engine::Image* FadeImage() const { return m_image.get(); }
     float FadeDuration() const { return m_fadeDuration; }
@@ -47,6 +52,7 @@ public:
         f("m_mainMenu", m_mainMenu);
         f("m_levels", m_levels);
     }
+    void CheckFields(engine::ReadContext& ctx) const { engine::CheckDuration(ctx, "m_fadeDuration", m_fadeDuration); }
 
 protected:
     void Awake() override;
@@ -71,7 +77,8 @@ private:
     // The level of the scene being played when none was chosen (a level opened directly).
     LevelAsset* LevelOfActiveScene() const;
 
-    static engine::Ref<SceneLoader> s_instance;
+    // One per engine: engines side by side each run their own level flow.
+    static engine::Ref<SceneLoader>& InstanceRef();
     engine::Ref<GameSettings> m_gameSettings;
     float m_fadeDuration = 2.0f;
     Quenvale::Utility::SceneReference m_mainMenu;
@@ -79,6 +86,8 @@ private:
     engine::Ref<LevelAsset> m_currentLevel;
     engine::Ref<engine::Image> m_image;
     bool m_duplicate = false;
+    bool m_playingUnlisted = false;           // a level opened alone that no level asset names
+    std::int32_t m_unlistedCheckpoint = 0;
     bool m_lastLoadFailed = false;
     int m_sequences = 0;
 };

@@ -13,8 +13,10 @@
 #include "engine/ui/TextMarkup.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
+#include "game/camera/ScreenFurniture.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
 #include "game/input/InputManager.h"
 #include "game/input/UI_TochControlls.h"
 
@@ -25,6 +27,10 @@ namespace {
 void SetShown(engine::Component* c, bool shown) {
     if (c) c->gameObject().SetActive(shown);
 }
+
+// How long a written-out sentence of a dialogue that reads itself stays: a moment to find it,
+// then a comfortable reading speed.
+float ReadingSeconds(std::size_t characters) { return 1.5f + 0.05f * static_cast<float>(characters); }
 
 }  // namespace
 
@@ -94,6 +100,15 @@ void DialogueTrigger::Start() {
 
 bool DialogueTrigger::CanvasShown() const { return m_Canvas && m_Canvas->gameObject().activeSelf(); }
 
+void DialogueTrigger::AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const {
+    if (!IsOpen()) return;
+    const float scale = m_Canvas->ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const engine::ScreenRect full{{0.0f, 0.0f}, screen};
+    for (const engine::Transform* child : m_Canvas->transform().children())
+        if (child->gameObject().activeSelf())
+            if (auto r = SubtreeRect(child->gameObject(), full, scale)) out.push_back(*r);
+}
+
 bool DialogueTrigger::IsOpen() const { return !m_DialogueCompleted && CanvasShown(); }
 
 void DialogueTrigger::OnTriggerEnter(engine::Collider& other) {
@@ -112,9 +127,15 @@ void DialogueTrigger::Update() {
             m_CurrentTimeDelay += engine::Time::deltaTime();
         } else {
             m_TimeActivatedDialogue = false;
+            m_selfStarted = !m_blocking;
+            if (m_selfStarted) {
+                m_hero = engine::FindWithTag("Player");
+                m_heroTile = HeroTile();
+            }
             TriggerDialogue();
         }
     }
+    if (m_selfStarted) ReadOn();
     if (m_EnableTextWriter && m_TextWriterTimer > 0.0f) {
         m_TextWriterTimer -= engine::Time::deltaTime();
         while (m_EnableTextWriter && m_TextWriterTimer <= 0.0f) {
@@ -123,6 +144,28 @@ void DialogueTrigger::Update() {
             ShowRevealed();
             if (m_TextWriterCharIndex >= static_cast<std::int32_t>(m_characterEnds.size())) StopWriting();
         }
+    }
+}
+
+engine::GameObject* DialogueTrigger::HeroTile() const {
+    auto* grid = m_hero ? m_hero->GetComponent<GridEntity>() : nullptr;
+    return grid ? grid->CurrentTileObject() : nullptr;
+}
+
+void DialogueTrigger::ReadOn() {
+    if (!IsOpen() || !m_EnableInput) return;   // ended, or a choice waits for its answer
+    if (m_hero && HeroTile() != m_heroTile.get()) {
+        EndDialogue();
+        return;
+    }
+    if (m_EnableTextWriter) {
+        m_shownFor = 0.0f;
+        return;
+    }
+    m_shownFor += engine::Time::deltaTime();
+    if (m_shownFor >= ReadingSeconds(m_characterEnds.size())) {
+        m_shownFor = 0.0f;
+        TriggerDialogue();
     }
 }
 
@@ -139,6 +182,7 @@ void DialogueTrigger::ShowRevealed() {
 void DialogueTrigger::StartWriting(const std::string& text) {
     m_TextWriter_TextToWrite = text;
     m_characterEnds = engine::VisibleCharacterEnds(text);
+    m_shownFor = 0.0f;
     m_TextWriterCharIndex = 0;
     m_TextWriterTimer = m_TextWriteTimePerChar;
     m_EnableTextWriter = true;

@@ -8,16 +8,24 @@
 // dialogue is never shown again in that play; it goes when the level ends or the player leaves
 // to the main menu.
 //
+// A dialogue that started by itself holds nobody, so it does not wait for taps either: each
+// sentence stays for a reading time once written out, and the dialogue ends after the last,
+// or as soon as the hero steps away.
+//
 // Where the dialogue could leave the hero stuck, it ends instead: a trigger without a dialogue
 // ends at once, and a choice with no two buttons to answer it takes the first option.
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
 #include "game/narrative/DialogueAsset.h"
+
+#include <glm/vec2.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -53,8 +61,20 @@ public:
     bool IsOpen() const;
     bool IsChoiceOffered() const { return !m_EnableInput && IsOpen(); }
     bool IsWriting() const { return m_EnableTextWriter; }
+    // Open and holding the hero's input: nothing moves until the player taps through it.
+    bool WaitsForTap() const { return IsOpen() && m_blocking; }
     std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
     std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
+    // What the panel shows, for the trace: the speaker's name, the sentence as written so far,
+    // the two portraits and the option buttons.
+    const engine::Text* NameText() const { return m_NameText.get(); }
+    const engine::Text* SentenceText() const { return m_SentenceText.get(); }
+    const engine::Image* AvatarLeft() const { return m_AvatarLeft.get(); }
+    const engine::Image* AvatarRight() const { return m_AvatarRight.get(); }
+    const std::vector<engine::Ref<engine::Button>>& OptionButtons() const { return m_DialogueButtonRefrences; }
+    // Where the dialogue screen lies over the board on a screen of that size (pixels): its
+    // panel, shown portrait and choices while it is up; nothing otherwise.
+    void AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const;
 
     template <class F>
     void Fields(F& f) {
@@ -71,6 +91,10 @@ public:
         f("m_TimeActivatedDialogue", m_TimeActivatedDialogue);
         f("m_TextWriteTimePerChar", m_TextWriteTimePerChar);
         f("m_EnableInput", m_EnableInput);
+    }
+    void CheckFields(engine::ReadContext& ctx) const {
+        engine::CheckDuration(ctx, "m_DialogueStartDelay", m_DialogueStartDelay);
+        engine::CheckDuration(ctx, "m_TextWriteTimePerChar", m_TextWriteTimePerChar);
     }
 
 protected:
@@ -91,6 +115,9 @@ private:
     void StopWriting();
     void ShowRevealed();
     void PlayVoice(const std::string& speaker);
+    // The self-started dialogue's own pace: advance after reading, end when the hero moves.
+    void ReadOn();
+    engine::GameObject* HeroTile() const;
     bool CanvasShown() const;
 
     engine::Ref<DialogueAsset> m_DialogueAsset;
@@ -123,4 +150,9 @@ private:
     bool m_subscribed = false;
     bool m_blocking = false;      // this trigger holds one input blocker
     bool m_submitHandler = false;
+    // Started by its own timer: reads itself out and ends when the hero moves.
+    bool m_selfStarted = false;
+    float m_shownFor = 0.0f;                    // seconds the current sentence has stood whole
+    engine::Ref<engine::GameObject> m_heroTile;  // under the hero when the dialogue opened
+    engine::Ref<engine::GameObject> m_hero;
 };

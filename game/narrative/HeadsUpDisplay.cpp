@@ -2,11 +2,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
+#include "engine/render/Screen.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/camera/ScreenFurniture.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/grid/GridEntity.h"
 #include "game/input/InputManager.h"
 #include "game/narrative/MessageBox.h"
 
@@ -41,9 +45,112 @@ void HeadsUpDisplay::Awake() {
     m_backButtonXPosition = XOf(m_backToMainMenuButton.get());
     m_settingsButtonXPosition = XOf(m_settingsButton.get());
     m_restartButtonXPosition = XOf(m_restartButton.get());
+    if (auto* rt = m_moveHint ? m_moveHint->GetComponent<engine::RectTransform>() : nullptr) {
+        m_moveHintX = rt->anchoredPosition().x;
+        m_moveHintY = rt->anchoredPosition().y;
+    }
     // Stacked, hidden, under the menu button.
     for (engine::Button* button : {m_backToMainMenuButton.get(), m_settingsButton.get(), m_restartButton.get()})
         SetXOf(button, m_menuButtonXPosition);
+}
+
+void HeadsUpDisplay::RowRects(glm::vec2 screen, std::optional<engine::ScreenRect>& menu,
+                              std::optional<engine::ScreenRect>& counters) const {
+    const auto* canvas = GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const float scale = canvas->ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const engine::ScreenRect full{{0.0f, 0.0f}, screen};
+    const std::pair<const engine::Button*, float> buttons[] = {{m_menuButton.get(), m_menuButtonXPosition},
+                                                               {m_settingsButton.get(), m_settingsButtonXPosition},
+                                                               {m_restartButton.get(), m_restartButtonXPosition},
+                                                               {m_backToMainMenuButton.get(), m_backButtonXPosition}};
+    for (auto [button, x] : buttons) {
+        if (!button) continue;
+        if (auto r = SubtreeRect(button->gameObject(), full, scale, x)) menu = menu ? Union(*menu, *r) : *r;
+    }
+    for (const engine::GameObject* panel : {m_arrowCounterPanel.get(), m_companionChargesPanel.get()}) {
+        if (!panel) continue;
+        if (auto r = SubtreeRect(*panel, full, scale)) counters = counters ? Union(*counters, *r) : *r;
+    }
+}
+
+void HeadsUpDisplay::AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const {
+    const auto* canvas = GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const float scale = canvas->ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const engine::ScreenRect full{{0.0f, 0.0f}, screen};
+    std::optional<engine::ScreenRect> menu, counters;
+    RowRects(screen, menu, counters);
+    if (menu) out.push_back(*menu);
+    if (counters) out.push_back(*counters);
+    for (const MessageBox* box : {m_messageBox.get(), m_companionTutorialPanel.get()})
+        if (box && box->gameObject().activeSelf())
+            if (auto r = SubtreeRect(box->gameObject(), full, scale)) out.push_back(*r);
+    if (m_moveHint && m_moveHint->activeSelf())
+        if (auto r = MoveHintRect(screen, menu, counters)) out.push_back(*r);
+}
+
+std::optional<engine::ScreenRect> HeadsUpDisplay::MoveHintRect(glm::vec2 screen, const std::optional<engine::ScreenRect>& menu,
+                                                               const std::optional<engine::ScreenRect>& counters,
+                                                               bool* inRow, float* rowShift) const {
+    const auto* canvas = GetComponentInParent<engine::Canvas>();
+    const auto* rt = m_moveHint ? m_moveHint->GetComponent<engine::RectTransform>() : nullptr;
+    if (!canvas || !rt || !m_menuButton) return std::nullopt;
+    const float scale = canvas->ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    auto at = [&](float y) {
+        engine::ScreenRect r = rt->PlacedIn({{0.0f, 0.0f}, screen}, scale);
+        const glm::vec2 shift = (glm::vec2(m_moveHintX, y) - rt->anchoredPosition()) * scale;
+        r.min += shift;
+        r.max += shift;
+        return r;
+    };
+    // In the row of buttons, level with the menu button and in the middle of the room between
+    // the counters and the menu's slid-out buttons, where it fits (a wide screen); else under
+    // them, where it was authored.
+    engine::ScreenRect row = at(MoveHintRowY());
+    const float left = counters ? counters->max.x : 0.0f, right = menu ? menu->min.x : screen.x;
+    const float slide = 0.5f * (left + right) - row.center().x;
+    row.min.x += slide;
+    row.max.x += slide;
+    const float gap = 8.0f * scale;
+    const engine::ScreenRect grown{row.min - glm::vec2(gap), row.max + glm::vec2(gap)};
+    const bool fits = !(menu && Overlaps(grown, *menu)) && !(counters && Overlaps(grown, *counters));
+    if (inRow) *inRow = fits;
+    if (rowShift) *rowShift = slide / scale;
+    return fits ? row : at(m_moveHintY);
+}
+
+float HeadsUpDisplay::MoveHintRowY() const {
+    const auto* rt = m_moveHint->GetComponent<engine::RectTransform>();
+    const auto* menuRt = m_menuButton->GetComponent<engine::RectTransform>();
+    if (!rt || !menuRt) return m_moveHintY;
+    return menuRt->anchoredPosition().y - 0.5f * (menuRt->sizeDelta().y - rt->sizeDelta().y);
+}
+
+void HeadsUpDisplay::Start() {
+    if (!m_moveHint || !m_moveHint->activeSelf()) return;
+    m_hero = engine::FindWithTag("Player");
+    if (auto* grid = m_hero ? m_hero->GetComponent<GridEntity>() : nullptr) m_heroTile = grid->CurrentTileObject();
+}
+
+void HeadsUpDisplay::Update() {
+    if (!m_moveHint || !m_moveHint->activeSelf()) return;
+    // Placed for the screen it is on now: in the row of buttons or under it.
+    const engine::Screen& screen = engine::Screen::Current();
+    const glm::vec2 size(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
+    std::optional<engine::ScreenRect> menu, counters;
+    RowRects(size, menu, counters);
+    bool inRow = false;
+    float shift = 0.0f;
+    MoveHintRect(size, menu, counters, &inRow, &shift);
+    if (auto* rt = m_moveHint->GetComponent<engine::RectTransform>())
+        rt->SetAnchoredPosition(inRow ? glm::vec2(m_moveHintX + shift, MoveHintRowY()) : glm::vec2(m_moveHintX, m_moveHintY));
+    if (!m_hero) return;
+    auto* grid = m_hero->GetComponent<GridEntity>();
+    engine::GameObject* tile = grid ? grid->CurrentTileObject() : nullptr;
+    if (tile == m_heroTile.get()) return;
+    m_heroTile = tile;
+    if (++m_heroMoves >= kMoveHintMoves) m_moveHint->SetActive(false);
 }
 
 void HeadsUpDisplay::OnEnable() {

@@ -4,18 +4,21 @@
 // back to the main menu), the arrow and companion charge counters that the hero's code fills,
 // a message box for messages from signs, and the companion tutorial panel. Escape works the
 // menu from the keyboard: it closes an open message or the options panel, else opens or
-// closes the menu (focusing its first button when it opens).
+// closes the menu (focusing its first button when it opens). A hint on how to move shows under
+// the top row of buttons when the level opens and goes once the hero has made his first moves.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,9 @@ public:
     MessageBox* TutorialPanel() const { return m_companionTutorialPanel.get(); }
     engine::GameObject* ArrowCounterPanel() const { return m_arrowCounterPanel.get(); }
     engine::GameObject* CompanionChargesPanel() const { return m_companionChargesPanel.get(); }
+    engine::GameObject* MoveHint() const { return m_moveHint.get(); }
+    // Moves the hero makes before the move hint goes.
+    static constexpr int kMoveHintMoves = 2;
     engine::Text* ArrowCounterText() const { return m_arrowCounterText.get(); }
     engine::Text* CompanionChargesText() const { return m_companionChargesText.get(); }
     engine::Button* MenuButton() const { return m_menuButton.get(); }
@@ -55,6 +61,11 @@ public:
     engine::Button* RestartButton() const { return m_restartButton.get(); }
     engine::Button* BackToMainMenuButton() const { return m_backToMainMenuButton.get(); }
     float MenuButtonXPosition() const { return m_menuButtonXPosition; }
+    // Where the display lies over the board on a screen of that size (pixels): the menu with
+    // its three buttons at their slid-out places, open or not; the counters, the message and the
+    // tutorial while shown. The counters count as shown always: the board does not jump when
+    // the first arrow is picked up. The options panel is modal and not counted.
+    void AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const;
 
     template <class F>
     void Fields(F& f) {
@@ -71,18 +82,30 @@ public:
         f("m_arrowCounterText", m_arrowCounterText);
         f("m_mainMenuScene", m_mainMenuScene);
         f("m_buttonMoveSpeed", m_buttonMoveSpeed);
+        f("m_moveHint", m_moveHint);
     }
 
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
+    void Update() override;
 
 private:
     engine::Routine MoveButton(engine::Ref<engine::Button> button, float targetXPosition);
     static float XOf(const engine::Button* button);
     static void SetXOf(engine::Button* button, float x);
     static void Show(engine::Component* part, bool shown);
+    // The move hint's place on that screen, beside the menu and counters given; *inRow tells
+    // whether it sits in their row, *rowShift how far across from its authored x it sits there
+    // (canvas units).
+    std::optional<engine::ScreenRect> MoveHintRect(glm::vec2 screen, const std::optional<engine::ScreenRect>& menu,
+                                                   const std::optional<engine::ScreenRect>& counters, bool* inRow = nullptr,
+                                                   float* rowShift = nullptr) const;
+    float MoveHintRowY() const;   // anchored y level with the menu button
+    // The menu with its slid-out buttons and the two counters, on that screen.
+    void RowRects(glm::vec2 screen, std::optional<engine::ScreenRect>& menu, std::optional<engine::ScreenRect>& counters) const;
 
     engine::Ref<engine::Button> m_menuButton;
     engine::Ref<engine::Button> m_settingsButton;
@@ -104,4 +127,10 @@ private:
     float m_restartButtonXPosition = 0.0f;
     std::vector<engine::RoutineHandle> m_buttonSlides;
     engine::Ref<InputManager> m_inputManager;
+    engine::Ref<engine::GameObject> m_moveHint;
+    engine::Ref<engine::GameObject> m_hero;        // watched while the move hint shows
+    engine::Ref<engine::GameObject> m_heroTile;
+    int m_heroMoves = 0;
+    float m_moveHintX = 0.0f;    // authored: under the row of buttons
+    float m_moveHintY = 0.0f;
 };

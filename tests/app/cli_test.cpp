@@ -32,6 +32,9 @@ TEST(CliTest, RefusesWhatDoesNotFit) {
              {"--headless", "--scene", "s"},     // headless without run
              {"--trace"},
              {"--scene"},
+             {"--scene", ""},                    // not the main menu by accident
+             {"--state-every-turn"},             // a trace's, headless
+             {"run", "--headless", "--state-every-turn"},
              {"--bogus"},
              {"export-sounds"},
              {"run", "--headless", "--scene", "s", "--screenshot", "o.png"},

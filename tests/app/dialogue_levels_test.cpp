@@ -29,7 +29,7 @@ TEST(DialogueLevelsTest, FromTheMainMenuThePrologueLeadsOnToTheNextLevel) {
                          "I'll be right behind you."));
     EXPECT_FALSE(p.Logged("Dialogue sentence 8: The Hero: Then stay close. We climb.")) << "the second option's branch";
     EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
-    EXPECT_EQ(p.State()["scene"], "Sandbox") << "the prologue leads to the next level in the list";
+    EXPECT_EQ(p.State()["scene"], "FirstClimb") << "the prologue leads to the next level in the list";
     EXPECT_EQ(p.State()["dialogue"]["name"], "Fiend's hint") << "the prologue's dialogue went with its level";
 }
 

@@ -42,7 +42,8 @@ TEST(EnemyLevelsTest, DemonCorridorWonTheHeroStepsOnTheUnawareGateDemon) {
     const Json* ledge = p.Enemy("Demon of the Ledge");
     ASSERT_NE(ledge, nullptr);
     EXPECT_EQ(*ledge, Json::parse(R"({"kind": "demon", "name": "Demon of the Ledge", "tile": [5, 0, 0],
-        "orientation": "OnTile", "alive": true, "following": false, "queue": 0})"));
+        "orientation": "OnTile", "heading": "West", "alive": true, "following": false, "queue": 0, "trail": [],
+        "marked": false})"));
 }
 
 TEST(EnemyLevelsTest, DemonCorridorWonByShootingTheGateDemonThatHasSeenTheHero) {

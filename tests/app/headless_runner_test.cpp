@@ -68,6 +68,17 @@ TEST(HeadlessRunnerTest, FailuresExitNonZeroWithOneLine) {
 
     auto outside = RunScript("quit\n", "../secrets.json");
     EXPECT_NE(outside.status, 0);
+
+    // A settle with the prologue's dialogue open would only run out its 30 s: it fails at once.
+    auto dialogue = RunScript("wait 4\nsettle\n", "assets/levels/prologue.json");
+    EXPECT_NE(dialogue.status, 0);
+    EXPECT_NE(dialogue.err.find(":2: settle: the dialogue 'Opening dialogue' is open and waits for a tap"), std::string::npos)
+        << dialogue.err;
+    ASSERT_FALSE(dialogue.lines.empty());
+    int lastFrame = 0;
+    for (const auto& l : dialogue.lines)
+        if (l.contains("frame")) lastFrame = l["frame"];
+    EXPECT_LT(lastFrame, 5 * 60) << "not after a time-out";
 }
 
 // A scene that fails to build, or a build list that cannot be read, is named once with its

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +18,8 @@ struct PlayedLevel {
     int status = -1;
     std::vector<engine::Json> lines;
     std::string err;
+    // A level opened alone leads on when it ends: its outcome is the state it was left in.
+    bool levelAlone = false;
 
     bool Logged(const std::string& text) const {
         for (const engine::Json& l : lines)
@@ -30,7 +36,19 @@ struct PlayedLevel {
         for (const engine::Json& l : lines) n += l.contains("event") && l["event"] == type;
         return n;
     }
-    const engine::Json& State() const { return lines.back()["state"]; }
+    // The last state line; for a level opened alone, the last one before the next scene came.
+    const engine::Json& State() const {
+        const engine::Json* last = &lines.back();
+        if (levelAlone) {
+            int scenes = 0;
+            const engine::Json* before = nullptr;
+            for (const engine::Json& l : lines) {
+                if (l.contains("scene") && ++scenes == 2 && before) return (*before)["state"];
+                if (l.contains("state")) before = &l;
+            }
+        }
+        return (*last)["state"];
+    }
     const engine::Json* Enemy(const std::string& name) const {
         for (const engine::Json& e : State()["enemies"])
             if (e["name"] == name) return &e;
@@ -38,20 +56,35 @@ struct PlayedLevel {
     }
 };
 
-// A scene (content path; empty for none, which opens the main menu) played by
-// content/scripts/<script>.txt.
-inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
+// A scene (content path; empty for none, which opens the main menu) played by the script file.
+inline PlayedLevel PlaySceneFile(const std::string& scene, const std::string& scriptFile) {
     app::Options o;
     o.mode = app::Mode::Headless;
     o.scene = scene;
-    o.input = std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt";
+    o.input = scriptFile;
     o.trace = true;
+    o.stateEveryTurn = true;
     std::stringstream out, err;
     PlayedLevel p;
+    p.levelAlone = !scene.empty() && scene.starts_with("assets/levels/");
     p.status = app::RunHeadless(o, out, err);
     p.err = err.str();
     std::string line;
     while (std::getline(out, line)) p.lines.push_back(engine::Json::parse(line));
+    return p;
+}
+
+// A scene played by content/scripts/<script>.txt.
+inline PlayedLevel PlayScene(const std::string& scene, const std::string& script) {
+    return PlaySceneFile(scene, std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt");
+}
+
+// A scene played by a script of the test's own.
+inline PlayedLevel PlaySceneWithScript(const std::string& scene, const std::string& script) {
+    const auto file = std::filesystem::temp_directory_path() / ("quenvale_played_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << script;
+    PlayedLevel p = PlaySceneFile(scene, file.string());
+    std::filesystem::remove(file);
     return p;
 }
 

@@ -26,20 +26,29 @@ TEST(ScriptTest, PressTakesTheRestOfTheLineAsTheWidgetsName) {
 }
 
 TEST(ScriptTest, BadLinesNameFileAndLine) {
-    struct Case { const char* text; const char* message; };
-    for (auto c : {Case{"swipe 1", "s.txt:1: expected 'swipe DX DY'"},
-                   Case{"wait\n", "s.txt:1: expected 'wait SECONDS'"},
-                   Case{"\njump 1 2", "s.txt:2: unknown command 'jump'"},
-                   Case{"tap 1 x", "s.txt:1: 'x' is not a number"},
-                   Case{"wait -1", "s.txt:1: wait needs a time of 0 or more"},
-                   Case{"settle 0", "s.txt:1: settle needs a positive time-out"},
-                   Case{"swipe nan 1", "s.txt:1: 'nan' is not a number"},
-                   Case{"press", "s.txt:1: expected 'press NAME'"}}) {
+    using namespace std::string_literals;
+    struct Case { std::string text; std::string message; };
+    const std::string longWord(5'000'000, 'w');
+    for (const Case& c : {Case{"swipe 1", "s.txt:1: expected 'swipe DX DY'"},
+                          Case{"wait\n", "s.txt:1: expected 'wait SECONDS'"},
+                          Case{"\njump 1 2", "s.txt:2: unknown command 'jump'"},
+                          Case{"tap 1 x", "s.txt:1: 'x' is not a number"},
+                          Case{"wait -1", "s.txt:1: wait needs a time from 0 to 86400 s (a day)"},
+                          Case{"wait 86401", "s.txt:1: wait needs a time from 0 to 86400 s (a day)"},
+                          Case{"settle 0", "s.txt:1: settle needs a time-out above 0 and up to 86400 s (a day)"},
+                          Case{"settle 1e9", "s.txt:1: settle needs a time-out above 0 and up to 86400 s (a day)"},
+                          Case{"swipe nan 1", "s.txt:1: 'nan' is not a number"},
+                          Case{"press", "s.txt:1: expected 'press NAME'"},
+                          // What the file holds never reaches the terminal raw, nor cuts the line.
+                          Case{"ju\0mp 1"s, "s.txt:1: unknown command 'ju\\u0000mp'"},
+                          Case{"\x1b[2Jclear", "s.txt:1: unknown command '\\u001b[2Jclear'"},
+                          Case{"tap 1 \xff\xfe", "s.txt:1: '\xef\xbf\xbd\xef\xbf\xbd' is not a number"},
+                          Case{longWord, "s.txt:1: unknown command '" + std::string(80, 'w') + "...'"}}) {
         try {
             app::ParseScript(c.text, "s.txt");
-            ADD_FAILURE() << "accepted: " << c.text;
+            ADD_FAILURE() << "accepted: " << c.text.substr(0, 40);
         } catch (const app::ScriptError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
 }

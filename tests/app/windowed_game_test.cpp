@@ -16,8 +16,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,7 +113,7 @@ private:
     std::vector<fs::path> m_files;
 };
 
-TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimAtTheCentre) {
+TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimOnTheBoard) {
     const app::Options options = Scripted("walk", "settle 10\nswipe 60 -60\nsettle 10\nwait 1\n");
     Open(options);
     if (!game) return;
@@ -123,16 +125,20 @@ TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimAtTheC
     ASSERT_GT(shot.width, 0) << "the screenshot decodes";
     const glm::ivec2 size = game->Window().DrawableSize();
     EXPECT_EQ(glm::ivec2(shot.width, shot.height), size);
-    // The camera follows the hero: his cloak is in the middle of the picture, on the tiles.
-    int hero = 0, tiles = 0;
+    // The camera frames the whole board: the hero's cloak and the tiles are in the picture,
+    // and the middle of it is board, not sky.
+    int hero = 0, tiles = 0, middle = 0;
     const int cx = shot.width / 2, cy = shot.height / 2, r = shot.height / 8;
-    for (int y = cy - r; y < cy + r; ++y)
-        for (int x = cx - r; x < cx + r; ++x) {
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
             hero += HeroColoured(shot.At(x, y));
-            tiles += TileColoured(shot.At(x, y));
+            const bool tile = TileColoured(shot.At(x, y));
+            tiles += tile;
+            middle += tile && std::abs(x - cx) < r && std::abs(y - cy) < r;
         }
-    EXPECT_GT(hero, 100) << "hero-coloured pixels near the centre";
-    EXPECT_GT(tiles, 1000) << "tile tops around him";
+    EXPECT_GT(hero, 100) << "hero-coloured pixels";
+    EXPECT_GT(tiles, 10000) << "tile tops";
+    EXPECT_GT(middle, 1000) << "the board in the middle of the picture";
     EXPECT_FALSE(HeroColoured(shot.At(5, 5))) << "the sky in the corner";
 }
 

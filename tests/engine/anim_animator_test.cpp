@@ -247,6 +247,7 @@ struct Counted : StateMachineBehaviour {
 TEST_F(AnimTest, EnablingAgainRestartsWithFreshBehavioursAndKeepsParameters) {
     RegisterStateMachineBehaviour<Counted>("Counted");
     state("Walk").behaviours = {"Counted"};
+    const int before = Counted::made;   // a count of the process: other runs made some too
     Run();
     Watch("Idle");
     auto* first = animator->GetBehaviour<Counted>();
@@ -257,7 +258,7 @@ TEST_F(AnimTest, EnablingAgainRestartsWithFreshBehavioursAndKeepsParameters) {
     EXPECT_TRUE(In("Walk"));
     hero.SetActive(false);
     hero.SetActive(true);
-    EXPECT_EQ(Counted::made, 2);
+    EXPECT_EQ(Counted::made - before, 2);
     EXPECT_NE(animator->GetBehaviour<Counted>(), nullptr);
     EXPECT_TRUE(In("Idle"));
     EXPECT_TRUE(animator->GetBool("Hold"));

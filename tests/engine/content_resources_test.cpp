@@ -73,6 +73,8 @@ TEST_F(ResourcesTest, AMissingBrokenOrMistypedAssetIsNullWithOneErrorLine) {
 TEST_F(ResourcesTest, AFailedLoadIsNotKeptSoAFixedFileLoads) {
     Write("assets/a.json", R"({"type": "Pair", "fields": {"m_First": "assets/nothing.json"}})");
     EXPECT_EQ(Resources::Load<Pair>("a"), nullptr);
+    EXPECT_EQ(Resources::Load<Pair>("a"), nullptr);
+    EXPECT_EQ(log.CountType(engine::LogType::Error), 1) << "the same failure, said once";
     Write("assets/nothing.json", R"({"type": "Counter", "fields": {"m_Start": 4}})");
     Pair* a = Resources::Load<Pair>("a");
     ASSERT_NE(a, nullptr);

@@ -281,9 +281,16 @@ TEST_F(CoreTest, TagSearchesFollowRetaggingPersistenceAndDestruction) {
 }
 
 TEST_F(CoreTest, FirstSceneHookRunsOnceAfterTheSceneIsAwake) {
+    // The hook list is the process's and keeps the hooks of earlier runs of this test: each
+    // answers for its own run only.
+    static int run = 0;
     static int calls = 0;
     static bool sawObject = false;
-    Engine::AfterFirstSceneLoad([] {
+    const int mine = ++run;
+    calls = 0;
+    sawObject = false;
+    Engine::AfterFirstSceneLoad([mine] {
+        if (mine != run) return;
         ++calls;
         sawObject = FindObjectByName("x") != nullptr;
     });

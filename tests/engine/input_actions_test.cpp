@@ -137,6 +137,14 @@ TEST(InputParse, RefusesWhatItCannotHonourNamingThePlace) {
         {"wrong key type", OneBinding(R"js({"name": "A", "type": "Button", "initialStateCheck": "yes"})js", ""),
          "Set.json: maps[0].actions[0]: \"initialStateCheck\" must be true or false"},
         {"duplicate action", OneBinding(kButton + "," + kButton, ""), "Set.json: maps[0].actions[1]: a second action named 'A'"},
+        // Text from the file reaches the message in its printable form: a NUL does not cut it off,
+        // an escape sequence is not sent to the terminal.
+        {"NUL in an interaction", OneBinding(kButton, R"js({"path": "<Touchscreen>/press", "action": "A", "interactions": "Ho\u0000ld"})js"),
+         "Set.json: maps[0].bindings[0]: unknown interaction 'Ho\\u0000ld'"},
+        {"escape in a type", OneBinding(R"js({"name": "A", "type": "\u001b[31mRed"})js", ""),
+         "Set.json: maps[0].actions[0]: \"type\" must be Value, Button or PassThrough (got \"\\u001b[31mRed\")"},
+        {"escape in processors", OneBinding(kButton, R"js({"path": "<Touchscreen>/press", "action": "A", "processors": "\u001b]0;x\u0007"})js"),
+         "Set.json: maps[0].bindings[0]: processors ('\\u001b]0;x\\u0007') are not supported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -92,6 +92,17 @@ TEST_F(PrefsTest, AMissingFileIsAnEmptyStoreWithoutComplaint) {
     EXPECT_TRUE(fs::exists(dir / "sub" / "preferences.json"));
 }
 
+TEST_F(PrefsTest, AFolderThatCannotBeWrittenIsReportedOnceARunNotAtEverySave) {
+    std::ofstream(dir / "taken") << "a file where the settings folder would go";
+    PreferenceStore s(dir / "taken" / "preferences.json");
+    s.SetInt("Mute", 1);
+    EXPECT_FALSE(s.Save());
+    s.SetInt("Mute", 0);
+    EXPECT_FALSE(s.Save());
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(log.CountType(engine::LogType::Error), 1);
+}
+
 TEST_F(PrefsTest, ACorruptFileIsSetAsideWithOneWarningAndNeverOverwritten) {
     const char* bad[] = {"",
                          "{\"floats\": {\"MasterVolume\": 0.5",

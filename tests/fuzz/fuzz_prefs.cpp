@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <filesystem>
@@ -49,7 +50,15 @@ void ExpectHolds(const engine::PreferenceStore& store, const json& doc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Init();
-    static const fs::path dir = fs::temp_directory_path() / ("quenvale-fuzz-prefs-" + std::to_string(::getpid()));
+    static const fs::path dir = [] {
+        fs::path folder = fs::temp_directory_path() / ("quenvale-fuzz-prefs-" + std::to_string(::getpid()));
+        // Gone with the process, as the content copy is.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::temp_directory_path() / ("quenvale-fuzz-prefs-" + std::to_string(::getpid())), ec);
+        });
+        return folder;
+    }();
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "preferences.json";

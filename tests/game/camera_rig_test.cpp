@@ -78,11 +78,12 @@ MATCHER_P(IsVec, expected, fmt::format("is ({}, {}, {})", expected.x, expected.y
     return glm::distance(arg, expected) < 1e-5f;
 }
 
-TEST_F(CameraRigTest, TheStartPlacementAimsAtTheHerosBody) {
+TEST_F(CameraRigTest, TheStartPlacementSetsTheOffsetAndTheRigPlacesTheCamera) {
     Placement(*start, 0, 3, {0, 1, 0});
+    follow->SetFollow(&body->transform());
     manager->SetVirtualCamera(follow);
-    EXPECT_EQ(follow->Follow(), &body->transform());
-    EXPECT_EQ(follow->LookAt(), &body->transform());
+    EXPECT_EQ(follow->Follow(), nullptr) << "the area is framed, not the hero chased";
+    EXPECT_EQ(follow->LookAt(), nullptr);
     EXPECT_THAT(follow->FollowOffset(), IsVec(glm::vec3(3, 4, -3)));
     EXPECT_EQ(manager->CurrentTargetLocationIndex(), -1);
     Step();
@@ -137,13 +138,14 @@ TEST_F(CameraRigTest, ChangeVolumesSwitchAreasBothWays) {
     EXPECT_THAT(follow->FollowOffset(), IsVec(startOffset));
 }
 
-TEST_F(CameraRigTest, TheFollowCameraKeepsItsOffsetAndLooksAtTheBody) {
+TEST_F(CameraRigTest, TheCameraLooksAlongThePlacementsOffset) {
     Placement(*start, 0, 3, {0, 1, 0});
     manager->SetVirtualCamera(follow);
     Step(2);
-    const glm::vec3 target = body->transform().position();
-    EXPECT_THAT(follow->transform().position(), IsVec(target + glm::vec3(3, 4, -3)));
     EXPECT_THAT(follow->transform().forward(), IsVec(glm::normalize(glm::vec3(-3, -4, 3))));
+    const FramingView view = manager->PlannedView({1280, 720}, {});
+    EXPECT_THAT(follow->transform().position(), IsVec(view.position)) << "no damping: there at once";
+    EXPECT_THAT(glm::normalize(view.position - view.lookAt), IsVec(glm::normalize(glm::vec3(3, 4, -3))));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/BuildList.h"
+#include "engine/core/Find.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/PooledAudioSource.h"
 
@@ -46,4 +50,26 @@ TEST_F(ShippedContentTest, ScenesStartTheirMusic) {
     ASSERT_TRUE(engine().LoadScene(1));
     engine().StepSeconds(1.5f);   // the menu theme has faded out
     EXPECT_EQ(playing(), "LevelTheme");
+}
+
+// Legibility on a phone held upright: every text of every shipped screen (menus, the in-level
+// display and its panels, dialogues, shown or not) is at least a thirtieth of the screen's
+// shorter side high, 24 px on a 720x1280 screen.
+TEST_F(ShippedContentTest, EveryTextIsAtLeastAThirtiethOfTheShorterSide) {
+    ASSERT_TRUE(engine::LoadBuildList(engine()));
+    engine().GetService<engine::Screen>().SetSize(720, 1280);
+    const auto& list = engine().buildList();
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        SCOPED_TRACE(list[static_cast<std::size_t>(i)].path);
+        ASSERT_TRUE(engine().LoadScene(i));
+        Step(3);
+        int texts = 0;
+        for (const engine::Text* text : engine::FindObjectsOfType<engine::Text>(true)) {
+            const auto* canvas = text->GetComponentInParent<engine::Canvas>(true);
+            ASSERT_NE(canvas, nullptr) << text->name();
+            EXPECT_GE(text->fontSize() * canvas->ScaleFor(720, 1280), 720.0f / 30.0f) << text->name() << ": " << text->text();
+            ++texts;
+        }
+        EXPECT_GT(texts, 0);
+    }
 }

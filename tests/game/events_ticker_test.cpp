@@ -74,6 +74,15 @@ TEST_F(TickerTest, TheFirstTickSpansTheWholeTimeSinceStartUp) {
     EXPECT_EQ(b.runs, 4);
 }
 
+TEST_F(TickerTest, AnEntryWhoseRateIsTheFrameLengthExactlyRunsEveryFrame) {
+    engine().SetFrameLength(1.0f / 64);   // a power of two: every interval is exactly 1/64 s
+    LoadFirstScene();
+    engine().Step();   // the first tick spans the time since start-up
+    Ticker::AddFunction(1.0f / 64, a.Callback());
+    engine().StepFrames(10);
+    EXPECT_EQ(a.runs, 10);
+}
+
 TEST_F(TickerTest, EntriesAreSetsOfRateAndCallback) {
     LoadFirstScene();
     Ticker::AddFunction(1.0f, a.Callback());

@@ -135,8 +135,8 @@ TEST_F(EndingTileTest, SendsOnceATenthOfAScaledSecondAfterTheMove) {
     float moved = PlayerMoved();
     Step(2);
     EXPECT_TRUE(listener.times.empty());
-    Step(2);
-    ASSERT_EQ(listener.times.size(), 1u);
+    Step();
+    ASSERT_EQ(listener.times.size(), 1u) << "on the third frame exactly";
     EXPECT_GE(listener.times[0] - moved, 0.1f - 1e-5f);
     EXPECT_LE(listener.times[0] - moved, 0.1f + 1.0f / 30.0f + 1e-5f);
     EXPECT_EQ(listener.senders[0], &ending);

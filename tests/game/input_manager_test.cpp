@@ -166,6 +166,7 @@ TEST_F(InputManagerTest, WhileBusyTheFirstSwipeWaitsAndTheSecondIsDropped) {
     EXPECT_FALSE(input->HasBufferedInputs());
     Step(10);
     EXPECT_EQ(HeroCell(), glm::ivec3(0, 0, 1)) << "the dropped swipe never comes back";
+    EXPECT_EQ(grid->GetForwardDirection(), InputDirections::North) << "the waiting one, not the dropped East";
 }
 
 TEST_F(InputManagerTest, TimeRunsFasterWhileATouchWaitsAndReturnsToOne) {

@@ -103,6 +103,15 @@ TEST_F(PickupTest, PickupsGiveTheHeroAnArrowOrTheLanternAndAreGone) {
     EXPECT_EQ(inventory->GetNumberOfArrows(), 1);
 }
 
+TEST_F(PickupTest, AHeroWithTwoCollidersCollectsAnArrowOnce) {
+    AddBody(player->gameObject());   // both boxes enter the volume in the same step
+    Volume<ArrowPickup>({1, 0, 0});
+    Step();
+    Enter(D::East);
+    EXPECT_EQ(inventory->GetNumberOfArrows(), 1);
+    EXPECT_EQ(engine::FindObjectOfType<ArrowPickup>(), nullptr);
+}
+
 TEST_F(PickupTest, PickupsStayForABodyThatCannotTakeThem) {
     Volume<ArrowPickup>({3, 0, 0});
     Volume<LanternPickup>({3, 0, 0});

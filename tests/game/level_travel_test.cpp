@@ -83,6 +83,19 @@ TEST_F(TravelTest, APlatformEasesOneUnitInAboutTwoThirdsOfASecondAndSnapsOntoIts
     EXPECT_EQ(turns.lines, (Lines{"Begin none", "End none"}));
 }
 
+TEST_F(TravelTest, AStopRightAboveACrackingFloorsTriggerIsNotBlockedByIt) {
+    Points({{5, 0, 1}});
+    // A cracked floor's volume (on its tile's layer) one cell below the stop reaches up into it.
+    engine::GameObject& crack = AddTriggerBox(engine(), "Crack volume", {5, -1, 1});
+    crack.SetLayer(engine::Layers::Tiles);
+    crack.transform().Translate({0, 0.3f, 0});
+    Step();
+    platform->Move();
+    EXPECT_GT(FramesToArrive(), 0);
+    EXPECT_EQ(platform->transform().position(), glm::vec3(5, 0, 1));
+    EXPECT_EQ(log.Count("Moving platform Platform is blocked by Crack volume"), 0);
+}
+
 TEST_F(TravelTest, MovedTwiceBeforeArrivingItHeadsForTheNewerStopInOneTurn) {
     Points({{5, 0, 1}, {5, 0, 2}});
     TurnRecorder& turns = AddRecorder();

@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
+#include "game/camera/ScreenFurniture.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
@@ -249,6 +250,28 @@ TEST_F(FlowTest, TheEndOfALevelLeadsToTheNextAndTheLastToTheMainMenu) {
     EXPECT_EQ(Loader().CurrentLevel()->LevelName(), "Around the Tower");
 }
 
+TEST_F(FlowTest, ALevelOfNoLevelAssetPlayedAloneKeepsItsCheckpointAndItsEndLeadsToTheMainMenu) {
+    std::vector<engine::SceneEntry> scenes = engine().buildList();
+    scenes.push_back(LevelEntry("Mine", kCheckpointLevel));
+    const int mine = static_cast<int>(scenes.size()) - 1;
+    engine().SetBuildList(std::move(scenes));
+    EventDispatcher::Dispatch(LoadSceneEvent(nullptr, mine));
+    Settle();
+    Loader().PlayActiveSceneAsLevel();
+    EXPECT_EQ(Loader().CurrentLevel(), nullptr);
+    EventDispatcher::Dispatch(CheckpointEvent(nullptr, 2, 2, 3));
+    Display().OnRestartButtonClicked();
+    Settle();
+    EXPECT_EQ(HeroTile(), glm::ivec3(2, 0, 0));
+    EXPECT_EQ(Hero().GetComponent<PlayerInventory>()->GetNumberOfArrows(), 3);
+    EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
+    Settle();
+    EXPECT_EQ(engine().activeSceneBuildIndex(), 0);
+    EXPECT_EQ(Loader().GetLevelCheckpoint(), 0) << "done with it";
+    Choose("First Climb");
+    EXPECT_EQ(HeroTile(), glm::ivec3(0, 0, 0));
+}
+
 TEST_F(FlowTest, TheEndOfASceneThatIsNoLevelLeadsToTheFirstLevel) {
     EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
     Settle();
@@ -386,6 +409,44 @@ TEST_F(DisplayTest, ASwipeThatStartsOnAButtonNeverMovesTheHero) {
     EXPECT_TRUE(Display().IsMenuOpen());   // the tap opened the menu
     EXPECT_EQ(HeroTile(), before);
     EXPECT_EQ(log.Count("All Turns Ended"), 0);
+}
+
+// The move hint greets the level, stays while the hero is finding his feet and goes after his
+// second move; the camera counts it as lying over the board while it shows.
+TEST_F(DisplayTest, TheMoveHintGoesAfterTheFirstMoves) {
+    HeadsUpDisplay& hud = Display();
+    ASSERT_NE(hud.MoveHint(), nullptr);
+    EXPECT_TRUE(hud.MoveHint()->activeInHierarchy());
+    std::vector<engine::ScreenRect> parts;
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1560)}) {
+        parts.clear();
+        hud.AppendFurnitureRects(screen, parts);
+        ASSERT_GE(parts.size(), 3u);   // the menu row with its slid-out buttons, the counters, the hint
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+            EXPECT_FALSE(Overlaps(parts.back(), parts[i])) << "the hint covers part " << i << " at " << screen.x;
+    }
+    parts.clear();
+    hud.AppendFurnitureRects({720, 1280}, parts);
+    const std::size_t withHint = parts.size();
+    auto& touches = engine().GetService<engine::Touchscreen>();
+    const glm::vec2 centre(640, 360);
+    auto swipeEast = [&] {
+        touches.FingerDown(3, centre);
+        Step();
+        touches.FingerMove(3, centre + glm::vec2(60, -60));
+        Step();
+        touches.FingerUp(3, centre + glm::vec2(60, -60));
+        engine().StepSeconds(1.0f);
+    };
+    swipeEast();
+    EXPECT_EQ(log.Count("All Turns Ended"), 1);
+    EXPECT_TRUE(hud.MoveHint()->activeInHierarchy()) << "one move is not yet enough";
+    swipeEast();
+    EXPECT_EQ(log.Count("All Turns Ended"), 2);
+    EXPECT_FALSE(hud.MoveHint()->activeInHierarchy());
+    parts.clear();
+    hud.AppendFurnitureRects({720, 1280}, parts);
+    EXPECT_EQ(parts.size(), withHint - 1);
 }
 
 TEST_F(DisplayTest, TheMuteToggleLocksTheSlidersAndTheSettingsAreSavedWhenTheScreenCloses) {

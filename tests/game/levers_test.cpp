@@ -84,6 +84,17 @@ TEST_F(LeverTest, APullByHandSwitchesAtOnceAndMovesThePlatformsHalfASecondLaterI
     EXPECT_TRUE(input->IsReadyForInput());
 }
 
+TEST_F(LeverTest, ALeverMarkedForTheFiendUnderTheHeroIsPulledByHandForNoCharge) {
+    Lever_Manager& lever = AddLever({0, 0, 0});
+    Step();
+    player->SetCompanionChargesLeft(2);
+    lever.SetCanSendDevilCompanionTo(true);   // also in the fiend's reach: the hand comes first
+    ASSERT_TRUE(lever.turnLever());
+    EXPECT_EQ(player->CompanionChargesLeft(), 2);
+    EXPECT_TRUE(lever.leverTurned()) << "pulled at once, not on a fiend's arrival";
+    EXPECT_TRUE(fiend->IsStationary());
+}
+
 TEST_F(LeverTest, ASecondActivationDuringTheWaitChangesNothingAndALeverWithoutPlatformsStillTakesItsTurn) {
     Lever_Manager& lever = AddLever({1, 0, 0}, false);
     TurnRecorder& turns = AddRecorder();

@@ -8,6 +8,7 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/TextMarkup.h"
 #include "engine/ui/UISystem.h"
 #include "engine/core/Find.h"
 #include "game/audio/AudioManager.h"
@@ -294,6 +295,43 @@ TEST_F(DialogueTest, ATimeActivatedDialogueStartsAfterItsDelayBlockingNothing) {
     EXPECT_EQ(input->InputBlockingCount(), 0);
 }
 
+// A dialogue that started by itself holds nobody and waits for no tap: each sentence stays a
+// reading time once written out (1.5 s and 0.05 s a character), then the next, and the end.
+TEST_F(DialogueTest, ADialogueThatStartedByItselfReadsItselfOut) {
+    AddHero({0, 0, 0});
+    DialogueTrigger& t = AddDialogue({Say("Ten chars!"), Say("Twenty characters!!!")},
+                                     {{"m_TimeActivatedDialogue", true}, {"m_DialogueStartDelay", 0.5}, {"m_TextWriteTimePerChar", 0.05}});
+    StepFor(0.55f);
+    ASSERT_TRUE(t.IsOpen());
+    StepFor(0.5f + 2.0f - 0.1f);   // written out in 0.5 s, then read for 1.5 + 0.5 s
+    EXPECT_EQ(SentenceText().find("Ten chars!"), 0u) << SentenceText();
+    StepFor(0.2f);
+    EXPECT_EQ(engine::StripColorMarkup(SentenceText()), "Twenty characters!!!") << "on to the next sentence";
+    StepFor(1.0f + 2.5f + 0.2f);
+    EXPECT_FALSE(t.IsOpen());
+    EXPECT_TRUE(t.DialogueCompleted());
+}
+
+TEST_F(DialogueTest, ADialogueThatStartedByItselfEndsWhenTheHeroMoves) {
+    AddHero({0, 0, 0});
+    DialogueTrigger& t = AddDialogue({Say("Walk on, I will wait."), Say("Still here?")},
+                                     {{"m_TimeActivatedDialogue", true}, {"m_DialogueStartDelay", 0.1}});
+    StepFor(0.2f);
+    ASSERT_TRUE(t.IsOpen());
+    Drag({60, -60});
+    StepFor(0.5f);
+    EXPECT_FALSE(t.IsOpen()) << "gone with his first step";
+    EXPECT_TRUE(t.DialogueCompleted());
+}
+
+TEST_F(DialogueTest, ADialogueTheHeroWalkedIntoWaitsForHisTaps) {
+    AddBodiedHero({1, 0, 0});
+    DialogueTrigger& t = AddDialogue({Say("Hold on.")}, {{"m_TextWriteTimePerChar", 0.01}});
+    Drag({60, -60});
+    StepFor(10.0f);
+    EXPECT_TRUE(t.IsOpen()) << "no reading time runs out on a dialogue that holds the hero";
+}
+
 TEST_F(DialogueTest, WhatWouldStrandTheHeroEndsTheDialogueInstead) {
     AddBodiedHero({1, 0, 0});
     AddDialogue({});
@@ -380,6 +418,7 @@ TEST_F(DialogueTest, TheScreenFitsAPhoneInPortraitAndAWideScreen) {
     for (glm::ivec2 size : sizes) {
         checkOnScreen(size, {"Dialogue panel", "Speaker name", "Sentence", "Left portrait"});
         EXPECT_GE(rectOf("Left portrait").min.y, rectOf("Dialogue panel").max.y) << "above the panel at " << size.x;
+        EXPECT_LE(rectOf("Left portrait").max.y, 0.5f * static_cast<float>(size.y)) << "all in the lower half at " << size.x;
         EXPECT_GE(rectOf("Sentence").size().x, 0.8f * rectOf("Dialogue panel").size().x);
     }
     t.TriggerDialogue();
@@ -388,6 +427,7 @@ TEST_F(DialogueTest, TheScreenFitsAPhoneInPortraitAndAWideScreen) {
     for (glm::ivec2 size : sizes) {
         checkOnScreen(size, {"Choice panel", "Option 1", "Option 2"});
         EXPECT_GE(rectOf("Option 1").min.y, rectOf("Option 2").max.y) << "apart at " << size.x;
+        EXPECT_LE(rectOf("Choice panel").max.y, 0.5f * static_cast<float>(size.y)) << "the board's middle stays clear";
     }
 }
 
