@@ -5,6 +5,7 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "game/input/InputManager.h"
 #include "game/narrative/DialogueTrigger.h"
 
 #include <fmt/format.h>
@@ -50,6 +51,15 @@ std::optional<glm::vec2> PressPoint(engine::Engine& engine, const std::string& n
     return centre;
 }
 
+// A dialogue that waits for a tap has blocked the input of the hero who walked into it; with no
+// hero in sight any dialogue may be the one.
+bool DialogueMayWait() {
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    if (!hero) return true;
+    const auto* input = hero->GetComponent<InputManager>();
+    return !input || input->InputBlockingCount() > 0;
+}
+
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<Command> commands, std::string fileName)
@@ -92,6 +102,9 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 }
                 if (!session.IsSettled()) {
                     // Waiting would only run out the clock: the dialogue needs the script's tap.
+                    // Such a dialogue holds the hero's input, so while his input is free no
+                    // scene-wide search runs on each frame of a turn.
+                    if (!DialogueMayWait()) return State::Running;
                     for (const DialogueTrigger* dialogue : engine::FindObjectsOfType<DialogueTrigger>())
                         if (dialogue->WaitsForTap()) {
                             m_error = fmt::format("{}:{}: settle: the dialogue '{}' is open and waits for a tap "
