@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtx/easing.hpp>
 
 #include <stdexcept>
@@ -71,9 +72,34 @@ std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform
             b.values.front() = Current(*target, track.property);
             if (rotation) b.rotations.front() = target->localRotation();
         }
+        if (rotation)
+            for (std::size_t k = 0; k + 1 < b.rotations.size(); ++k)
+                b.arcs.push_back(Arc::Between(b.rotations[k], b.rotations[k + 1]));
         m_tracks.push_back(std::move(b));
     }
     return missing;
+}
+
+// glm::slerp's steps, split where the time first enters.
+ClipPlayback::Arc ClipPlayback::Arc::Between(const glm::quat& x, const glm::quat& y) {
+    Arc arc;
+    arc.to = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+        arc.to = -y;
+        cosTheta = -cosTheta;
+    }
+    arc.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!arc.linear) {
+        arc.angle = glm::acos(cosTheta);
+        arc.sinAngle = glm::sin(arc.angle);
+    }
+    return arc;
+}
+
+glm::quat ClipPlayback::Arc::At(const glm::quat& x, float a) const {
+    if (linear) return glm::quat(glm::mix(x.w, to.w, a), glm::mix(x.x, to.x, a), glm::mix(x.y, to.y, a), glm::mix(x.z, to.z, a));
+    return (glm::sin((1.0f - a) * angle) * x + glm::sin(a * angle) * to) / sinAngle;
 }
 
 // A pose that leaves a transform as it is does not touch it: its children, renderers and
@@ -101,8 +127,9 @@ void ClipPlayback::Sample(float t) const {
                 break;
             }
             case AnimatedProperty::LocalRotation: {
-                const glm::quat q = glm::slerp(b.rotations[i], b.rotations[j], u);
-                if (glm::normalize(q) != target->localRotation()) target->SetLocalRotation(q);
+                const glm::quat& x = b.rotations[i];
+                const glm::quat q = j == i ? Arc::Between(x, x).At(x, u) : b.arcs[i].At(x, u);
+                if (const glm::quat unit = glm::normalize(q); unit != target->localRotation()) target->SetLocalUnitRotation(unit);
                 break;
             }
         }
