@@ -4,6 +4,8 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtx/easing.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace engine {
@@ -22,6 +24,19 @@ float Ease(CurveInterpolation curve, float u) {
 
 glm::vec3 Current(const Transform& t, AnimatedProperty p) {
     return p == AnimatedProperty::LocalScale ? t.localScale() : t.localPosition();
+}
+
+// Keys that all hold one rotation with a single part of 1 or -1 and the rest 0 (no turn, or a
+// half turn about an axis): mixing such a part with itself gives it back exactly at any time,
+// and it is already normalised, so posing it needs no arithmetic (a creature's still joint).
+bool Still(const std::vector<glm::quat>& keys) {
+    const glm::quat& first = keys.front();
+    int ones = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (std::abs(first[c]) == 1.0f) ++ones;
+        else if (first[c] != 0.0f) return false;
+    }
+    return ones == 1 && std::all_of(keys.begin(), keys.end(), [&](const glm::quat& k) { return k == first; });
 }
 
 }  // namespace
@@ -72,9 +87,11 @@ std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform
             b.values.front() = Current(*target, track.property);
             if (rotation) b.rotations.front() = target->localRotation();
         }
-        if (rotation)
+        if (rotation) {
             for (std::size_t k = 0; k + 1 < b.rotations.size(); ++k)
                 b.arcs.push_back(Arc::Between(b.rotations[k], b.rotations[k + 1]));
+            b.still = Still(b.rotations);
+        }
         m_tracks.push_back(std::move(b));
     }
     return missing;
@@ -108,6 +125,10 @@ void ClipPlayback::Sample(float t) const {
     for (const auto& b : m_tracks) {
         Transform* target = b.target.get();
         if (!target) continue;
+        if (b.still) {
+            if (b.rotations.front() != target->localRotation()) target->SetLocalUnitRotation(b.rotations.front());
+            continue;
+        }
         // The segment [times[i], times[i + 1]] holding t; before the first key or after the
         // last the nearest key holds.
         std::size_t i = 0;

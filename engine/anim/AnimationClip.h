@@ -116,6 +116,7 @@ private:
         std::vector<glm::vec3> values;
         std::vector<glm::quat> rotations;  // the values as rotations (rotation tracks only)
         std::vector<Arc> arcs;             // per segment of a rotation track
+        bool still = false;                // a rotation every key holds, which any time poses exactly
     };
     // What a slerp between two fixed keys works out before it reaches the time, worked out
     // once when the clip is bound: every frame then poses exactly what glm::slerp returns.
