@@ -5,10 +5,12 @@
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/Instantiate.h"
+#include "engine/content/SceneFile.h"
 #include "engine/core/Application.h"
 #include "engine/core/Find.h"
 #include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
+#include "game/grid/LevelSource.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
 #include "game/player/TurnController.h"
@@ -17,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 namespace app {
 
@@ -80,27 +84,43 @@ engine::Status GameSession::LoadScene(const std::string& scene) {
     if (!m_buildList) return m_buildList;
     auto path = SceneArgumentToContentPath(scene);
     if (!path) return path.error();
-    std::string kind = "scene";
-    try {
-        engine::Json doc = engine::ReadContentJson(*path);
-        if (doc.is_object() && doc.contains("layers")) kind = "level";
-    } catch (const engine::ContentError& e) {
-        return e.error();
-    }
-    // A scene in the build list keeps its build index, so a restart reloads it.
+    // A scene in the build list keeps its build index, so a restart reloads it; its entry
+    // knows how it is built.
     int buildIndex = -1;
+    std::string kind = "scene";
     const auto& list = m_engine->buildList();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].path == *path) buildIndex = static_cast<int>(i);
+        if (list[i].path == *path) {
+            buildIndex = static_cast<int>(i);
+            kind = list[i].kind;
+        }
 
     engine::Result<engine::SceneLoadState> loaded = engine::Error{};
     if (buildIndex >= 0) {
         loaded = m_engine->LoadScene(buildIndex);
     } else {
+        // Read once: what it holds says whether it is a level source or a scene file, and
+        // the first build uses what was read (a restart reads the file again).
+        std::shared_ptr<const engine::Json> doc;
+        try {
+            doc = std::make_shared<const engine::Json>(engine::ReadContentJson(*path));
+        } catch (const engine::ContentError& e) {
+            return e.error();
+        }
+        if (doc->is_object() && doc->contains("layers")) kind = "level";
         const engine::SceneBuilder* builder = engine::FindSceneBuilder(kind);
         if (!builder) return engine::Error{.file = *path, .reason = "no builder for scenes of kind '" + kind + "'"};
+        auto read = std::make_shared<std::shared_ptr<const engine::Json>>(std::move(doc));
         engine::SceneEntry entry{fs::path(*path).stem().string(), *path,
-                                 [builder, path = *path](engine::Scene& s) { (*builder)(s, path); }};
+                                 [builder, read, level = kind == "level", path = *path](engine::Scene& s) {
+                                     if (auto d = std::exchange(*read, nullptr)) {
+                                         if (level) BuildLevel(s, ReadLevelSource(*d, path), path);
+                                         else engine::BuildSceneDocument(s, *d, path);
+                                     } else {
+                                         (*builder)(s, path);
+                                     }
+                                 },
+                                 kind};
         if (kind == "level") {
             // A level of its own is listed after the shipped scenes, so a death or Restart
             // reloads it by build index as any level is reloaded.

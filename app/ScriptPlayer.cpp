@@ -5,7 +5,9 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/Board.h"
 #include "game/board/HintBoard.h"
+#include "game/board/InputGate.h"
 #include "game/board/UndoHistory.h"
 #include "game/narrative/DialogueTrigger.h"
 
@@ -62,6 +64,14 @@ static std::optional<glm::vec2> TouchPoint(engine::Engine& engine, const std::st
     return std::nullopt;
 }
 
+// A dialogue that waits for a tap has blocked the input of the hero who walked into it; with no
+// hero in sight any dialogue may be the one.
+static bool DialogueMayWait() {
+    engine::GameObject* hero = engine::FindWithTag("Player");
+    if (!hero) return true;
+    return Board::Current().Gate().IsHeld(InputHold::Dialogue);
+}
+
 ScriptPlayer::ScriptPlayer(std::vector<Command> commands, std::string fileName)
     : m_commands(std::move(commands)), m_fileName(std::move(fileName)) {}
 
@@ -102,6 +112,9 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 }
                 if (!session.IsSettled()) {
                     // Waiting would only run out the clock: the dialogue needs the script's tap.
+                    // Such a dialogue holds the hero's input, so while his input is free no
+                    // scene-wide search runs on each frame of a turn.
+                    if (!DialogueMayWait()) return State::Running;
                     for (const DialogueTrigger* dialogue : engine::FindObjectsOfType<DialogueTrigger>())
                         if (dialogue->WaitsForTap()) {
                             m_error = fmt::format("{}:{}: settle: the dialogue '{}' is open and waits for a tap "

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -122,6 +123,8 @@ struct WindowedGame::Impl {
     std::optional<Overlay> overlay;
     engine::RenderCollector collector;
     engine::RenderList list;
+    std::chrono::steady_clock::time_point openStarted = std::chrono::steady_clock::now();
+    bool shown = false;   // a frame has been presented
     bool takeScreenshot = false;
     std::string error;
 
@@ -227,6 +230,11 @@ WindowedGame::FrameResult WindowedGame::Frame() {
         return FrameResult::Finished;
     }
     m.window->SwapBuffers();
+    if (!m.shown) {
+        m.shown = true;
+        const std::chrono::duration<double> opening = std::chrono::steady_clock::now() - m.openStarted;
+        engine::Log::Info("First frame shown {:.3f} s after the game began to open", opening.count());
+    }
     return FrameResult::Running;
 }
 

@@ -1,8 +1,11 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtx/easing.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace engine {
@@ -21,6 +24,19 @@ float Ease(CurveInterpolation curve, float u) {
 
 glm::vec3 Current(const Transform& t, AnimatedProperty p) {
     return p == AnimatedProperty::LocalScale ? t.localScale() : t.localPosition();
+}
+
+// Keys that all hold one rotation with a single part of 1 or -1 and the rest 0 (no turn, or a
+// half turn about an axis): mixing such a part with itself gives it back exactly at any time,
+// and it is already normalised, so posing it needs no arithmetic (a creature's still joint).
+bool Still(const std::vector<glm::quat>& keys) {
+    const glm::quat& first = keys.front();
+    int ones = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (std::abs(first[c]) == 1.0f) ++ones;
+        else if (first[c] != 0.0f) return false;
+    }
+    return ones == 1 && std::all_of(keys.begin(), keys.end(), [&](const glm::quat& k) { return k == first; });
 }
 
 }  // namespace
@@ -71,15 +87,48 @@ std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform
             b.values.front() = Current(*target, track.property);
             if (rotation) b.rotations.front() = target->localRotation();
         }
+        if (rotation) {
+            for (std::size_t k = 0; k + 1 < b.rotations.size(); ++k)
+                b.arcs.push_back(Arc::Between(b.rotations[k], b.rotations[k + 1]));
+            b.still = Still(b.rotations);
+        }
         m_tracks.push_back(std::move(b));
     }
     return missing;
 }
 
+// glm::slerp's steps, split where the time first enters.
+ClipPlayback::Arc ClipPlayback::Arc::Between(const glm::quat& x, const glm::quat& y) {
+    Arc arc;
+    arc.to = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+        arc.to = -y;
+        cosTheta = -cosTheta;
+    }
+    arc.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!arc.linear) {
+        arc.angle = glm::acos(cosTheta);
+        arc.sinAngle = glm::sin(arc.angle);
+    }
+    return arc;
+}
+
+glm::quat ClipPlayback::Arc::At(const glm::quat& x, float a) const {
+    if (linear) return glm::quat(glm::mix(x.w, to.w, a), glm::mix(x.x, to.x, a), glm::mix(x.y, to.y, a), glm::mix(x.z, to.z, a));
+    return (glm::sin((1.0f - a) * angle) * x + glm::sin(a * angle) * to) / sinAngle;
+}
+
+// A pose that leaves a transform as it is does not touch it: its children, renderers and
+// colliders are not told of a change that did not happen (an idle creature's still parts).
 void ClipPlayback::Sample(float t) const {
     for (const auto& b : m_tracks) {
         Transform* target = b.target.get();
         if (!target) continue;
+        if (b.still) {
+            if (b.rotations.front() != target->localRotation()) target->SetLocalUnitRotation(b.rotations.front());
+            continue;
+        }
         // The segment [times[i], times[i + 1]] holding t; before the first key or after the
         // last the nearest key holds.
         std::size_t i = 0;
@@ -88,9 +137,22 @@ void ClipPlayback::Sample(float t) const {
         float u = 0.0f;
         if (j != i && t > b.times[i]) u = Ease(b.interpolation, (t - b.times[i]) / (b.times[j] - b.times[i]));
         switch (b.property) {
-            case AnimatedProperty::LocalPosition: target->SetLocalPosition(glm::mix(b.values[i], b.values[j], u)); break;
-            case AnimatedProperty::LocalScale: target->SetLocalScale(glm::mix(b.values[i], b.values[j], u)); break;
-            case AnimatedProperty::LocalRotation: target->SetLocalRotation(glm::slerp(b.rotations[i], b.rotations[j], u)); break;
+            case AnimatedProperty::LocalPosition: {
+                const glm::vec3 p = glm::mix(b.values[i], b.values[j], u);
+                if (p != target->localPosition()) target->SetLocalPosition(p);
+                break;
+            }
+            case AnimatedProperty::LocalScale: {
+                const glm::vec3 s = glm::mix(b.values[i], b.values[j], u);
+                if (s != target->localScale()) target->SetLocalScale(s);
+                break;
+            }
+            case AnimatedProperty::LocalRotation: {
+                const glm::quat& x = b.rotations[i];
+                const glm::quat q = j == i ? Arc::Between(x, x).At(x, u) : b.arcs[i].At(x, u);
+                if (const glm::quat unit = glm::normalize(q); unit != target->localRotation()) target->SetLocalUnitRotation(unit);
+                break;
+            }
         }
     }
 }

@@ -107,6 +107,16 @@ public:
     void Clear() { m_tracks.clear(); }
 
 private:
+    // What a slerp between two fixed keys works out before it reaches the time, worked out
+    // once when the clip is bound: every frame then poses exactly what glm::slerp returns.
+    struct Arc {
+        glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};   // the second key, negated for the short way round
+        bool linear = true;                     // the keys are so close that they are mixed
+        float angle = 0.0f;
+        float sinAngle = 0.0f;
+        static Arc Between(const glm::quat& x, const glm::quat& y);
+        glm::quat At(const glm::quat& x, float a) const;
+    };
     struct Bound {
         Ref<Transform> target;
         AnimatedProperty property;
@@ -114,6 +124,8 @@ private:
         std::vector<float> times;          // the keys, with the fromCurrent start value at 0
         std::vector<glm::vec3> values;
         std::vector<glm::quat> rotations;  // the values as rotations (rotation tracks only)
+        std::vector<Arc> arcs;             // per segment of a rotation track
+        bool still = false;                // a rotation every key holds, which any time poses exactly
     };
     std::vector<Bound> m_tracks;
 };

@@ -16,20 +16,33 @@ AnimationSystem::AnimationSystem(Engine& engine) {
 }
 
 void AnimationSystem::Register(Animator& animator) {
-    if (std::find(m_animators.begin(), m_animators.end(), &animator) == m_animators.end()) m_animators.push_back(&animator);
+    if (animator.m_systemSlot >= 0) return;
+    animator.m_systemSlot = static_cast<std::int32_t>(m_animators.size());
+    m_animators.push_back(&animator);
 }
 
 void AnimationSystem::Unregister(Animator& animator) {
-    m_animators.erase(std::remove(m_animators.begin(), m_animators.end(), &animator), m_animators.end());
+    if (animator.m_systemSlot < 0) return;
+    m_animators[static_cast<std::size_t>(animator.m_systemSlot)] = nullptr;
+    animator.m_systemSlot = -1;
+    ++m_holes;
+}
+
+void AnimationSystem::Tidy() {
+    if (!m_holes) return;
+    std::erase(m_animators, nullptr);
+    m_holes = 0;
+    for (std::size_t i = 0; i < m_animators.size(); ++i) m_animators[i]->m_systemSlot = static_cast<std::int32_t>(i);
 }
 
 void AnimationSystem::Update() {
     const float dt = Time::deltaTime();
-    // Behaviours and events may enable, disable or destroy animators while this runs.
+    Tidy();
+    // Behaviours and events may enable, disable or destroy animators while this runs; nothing
+    // is freed before the frame ends, so each one can be asked whether it is still listed.
     m_updating.assign(m_animators.begin(), m_animators.end());
     for (auto* animator : m_updating)
-        if (std::find(m_animators.begin(), m_animators.end(), animator) != m_animators.end())
-            animator->Tick(dt * animator->speed());
+        if (animator->m_systemSlot >= 0) animator->Tick(dt * animator->speed());
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
 // Updates every enabled animator once per frame in the animation phase
-// (PreLateUpdate::DirectorUpdateAnimation), in the order they were enabled.
+// (PreLateUpdate::DirectorUpdateAnimation), in the order they were enabled. Each animator
+// knows its place in the list, so listing, unlisting and a frame cost the same per animator
+// however many there are.
 #include "engine/core/Engine.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -18,8 +21,11 @@ public:
     void Update();
 
 private:
-    std::vector<Animator*> m_animators;
-    std::vector<Animator*> m_updating;   // this frame's copy (its capacity is kept)
+    void Tidy();
+
+    std::vector<Animator*> m_animators;   // nullptr: a hole left by Unregister
+    std::vector<Animator*> m_updating;    // this frame's copy (its capacity is kept)
+    std::size_t m_holes = 0;
 };
 
 }  // namespace engine

@@ -175,6 +175,7 @@ private:
     std::vector<std::string> m_reportedMissing;        // "clip/path" of missing targets, reported once
     std::vector<Attached> m_attached;
     std::uint64_t m_generation = 0;   // changes whenever enabling, disabling or a new controller restarts the machine
+    std::int32_t m_systemSlot = -1;   // its place in the animation system's list; -1 when not listed
 };
 
 }  // namespace engine

@@ -319,14 +319,69 @@ void EnsureSize(std::vector<float>& out, std::size_t size) {
     if (out.size() < size) out.resize(size, 0.0f);
 }
 
-void RenderTone(std::vector<float>& out, int rate, const SynthVoice& v, float start, float hold, float f0, float f1,
-                bool linear, std::uint32_t seed) {
-    const float total = hold + v.envelope.release;
-    const auto first = static_cast<std::size_t>(std::lround(start * static_cast<float>(rate)));
-    const auto count = static_cast<std::size_t>(std::ceil(total * static_cast<float>(rate)));
+// One sounding of a voice: a layer's repeat or a track's note at one of its pitches.
+struct Tone {
+    const SynthVoice* voice;
+    float start;   // seconds into the clip
+    float hold;    // held seconds, before the release
+    float f0, f1;
+    bool linear;
+    std::uint32_t seed;
+
+    float Total() const { return hold + voice->envelope.release; }
+    std::size_t First(int rate) const { return static_cast<std::size_t>(std::lround(start * static_cast<float>(rate))); }
+    std::size_t Count(int rate) const { return static_cast<std::size_t>(std::ceil(Total() * static_cast<float>(rate))); }
+};
+
+// Every tone of the clip, in the order they are mixed.
+template <class F>
+void ForEachTone(const SynthClipDesc& d, F&& f) {
+    const float secondsPerBeat = 60.0f / d.tempo;
+    for (auto& l : d.layers)
+        for (int r = 0; r < l.count; ++r)
+            f(Tone{&l.voice, l.start + static_cast<float>(r) * l.interval, l.duration, l.frequency, l.frequencyEnd,
+                   l.linearSweep, l.seed + static_cast<std::uint32_t>(r) * 31u});
+    for (auto& t : d.tracks) {
+        std::uint32_t n = 0;
+        for (auto& note : t.notes)
+            for (float freq : note.frequencies)
+                f(Tone{&t.voice, note.beat * secondsPerBeat, note.beats * secondsPerBeat * t.legato, freq, 0.0f, false,
+                       t.seed + 31u * n++});
+    }
+}
+
+// Where the sounds' held parts end: the loop point, and the length of a clip that states one.
+float ContentEnd(const SynthClipDesc& d) {
+    if (d.length > 0.0f) return d.length;
+    const float secondsPerBeat = 60.0f / d.tempo;
+    float content = 0.0f;
+    for (auto& l : d.layers)
+        for (int r = 0; r < l.count; ++r) content = std::max(content, l.start + static_cast<float>(r) * l.interval + l.duration);
+    for (auto& t : d.tracks) content = std::max(content, t.lengthBeats * secondsPerBeat);
+    return content;
+}
+
+// Samples the echo's repeats add after the dry sound: its delay and how many repeats are heard.
+std::size_t EchoDelay(const EchoParams& e, int rate) {
+    return static_cast<std::size_t>(std::lround(e.delay * static_cast<float>(rate)));
+}
+std::size_t EchoTail(const EchoParams& e, int rate) {
+    int repeats = 1;
+    if (e.feedback > 0.0f)
+        repeats = std::clamp(static_cast<int>(std::ceil(std::log(0.001f / e.mix) / std::log(e.feedback))), 1, 30);
+    return std::min(EchoDelay(e, rate) * static_cast<std::size_t>(repeats), static_cast<std::size_t>(4 * rate));
+}
+
+void RenderTone(std::vector<float>& out, int rate, const Tone& tone) {
+    const SynthVoice& v = *tone.voice;
+    const float hold = tone.hold, f0 = tone.f0;
+    const bool linear = tone.linear;
+    float f1 = tone.f1;
+    const float total = tone.Total();
+    const std::size_t first = tone.First(rate), count = tone.Count(rate);
     EnsureSize(out, first + count);
     if (f1 <= 0.0f) f1 = f0;
-    Rng rng(seed);
+    Rng rng(tone.seed);
     Biquad filter(v.filter.type, v.filter.q, rate);
     const float c0 = v.filter.cutoff, c1 = v.filter.cutoffEnd > 0.0f ? v.filter.cutoffEnd : c0;
     const float inv = 1.0f / static_cast<float>(rate);
@@ -420,46 +475,36 @@ AudioClipPtr SynthesizeClipLazily(const json& description, const std::string& wh
     SynthClipDesc d = ParseSynthClip(description, where);
     std::string name = d.name;
     const int rate = d.sampleRate;
-    return std::make_shared<AudioClip>(std::move(name), rate, [d = std::move(d)] { return RenderSynthSamples(d); });
+    const std::size_t samples = SynthSampleCount(d);
+    return std::make_shared<AudioClip>(std::move(name), rate, samples, [d = std::move(d)] { return RenderSynthSamples(d); });
+}
+
+std::size_t SynthSampleCount(const SynthClipDesc& d) {
+    const int rate = d.sampleRate;
+    std::size_t size = 0;
+    ForEachTone(d, [&](const Tone& tone) { size = std::max(size, tone.First(rate) + tone.Count(rate)); });
+    if (d.echo && d.echo->mix > 0.0f) size += EchoTail(*d.echo, rate);
+    const auto end = static_cast<std::size_t>(std::lround(ContentEnd(d) * static_cast<float>(rate)));
+    if ((d.loop && end > 0) || d.length > 0.0f) size = end;
+    return size;
 }
 
 std::vector<float> RenderSynthSamples(const SynthClipDesc& d) {
     const int rate = d.sampleRate;
-    const float secondsPerBeat = 60.0f / d.tempo;
     std::vector<float> mix;
-    float content = 0.0f;   // where the sounds' held parts end (the loop point)
-    for (auto& l : d.layers) {
-        for (int r = 0; r < l.count; ++r) {
-            float start = l.start + static_cast<float>(r) * l.interval;
-            RenderTone(mix, rate, l.voice, start, l.duration, l.frequency, l.frequencyEnd, l.linearSweep,
-                       l.seed + static_cast<std::uint32_t>(r) * 31u);
-            content = std::max(content, start + l.duration);
-        }
-    }
-    for (auto& t : d.tracks) {
-        std::uint32_t n = 0;
-        for (auto& note : t.notes)
-            for (float freq : note.frequencies)
-                RenderTone(mix, rate, t.voice, note.beat * secondsPerBeat, note.beats * secondsPerBeat * t.legato,
-                           freq, 0.0f, false, t.seed + 31u * n++);
-        content = std::max(content, t.lengthBeats * secondsPerBeat);
-    }
-    if (d.length > 0.0f) content = d.length;
+    ForEachTone(d, [&](const Tone& tone) { RenderTone(mix, rate, tone); });
 
     if (d.echo && d.echo->mix > 0.0f) {
-        const auto delay = static_cast<std::size_t>(std::lround(d.echo->delay * static_cast<float>(rate)));
-        int repeats = 1;
-        if (d.echo->feedback > 0.0f)
-            repeats = std::clamp(static_cast<int>(std::ceil(std::log(0.001f / d.echo->mix) / std::log(d.echo->feedback))), 1, 30);
+        const std::size_t delay = EchoDelay(*d.echo, rate);
         const std::size_t dry = mix.size();
-        EnsureSize(mix, dry + std::min(delay * static_cast<std::size_t>(repeats), static_cast<std::size_t>(4 * rate)));
+        EnsureSize(mix, dry + EchoTail(*d.echo, rate));
         std::vector<float> echo(mix.size(), 0.0f);
         for (std::size_t i = delay; i < mix.size(); ++i)
             echo[i] = (i - delay < dry ? mix[i - delay] * d.echo->mix : 0.0f) + d.echo->feedback * echo[i - delay];
         for (std::size_t i = 0; i < mix.size(); ++i) mix[i] += echo[i];
     }
 
-    const auto end = static_cast<std::size_t>(std::lround(content * static_cast<float>(rate)));
+    const auto end = static_cast<std::size_t>(std::lround(ContentEnd(d) * static_cast<float>(rate)));
     if (d.loop && end > 0) {
         // What rings past the loop point is heard at the start of the next pass.
         for (std::size_t i = end; i < mix.size(); ++i) mix[i % end] += mix[i];

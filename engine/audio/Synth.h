@@ -107,11 +107,14 @@ struct SynthClipDesc {
 // empty.
 SynthClipDesc ParseSynthClip(const nlohmann::ordered_json& description, const std::string& where);
 std::vector<float> RenderSynthSamples(const SynthClipDesc& description);
+// How many samples RenderSynthSamples gives, worked out without rendering.
+std::size_t SynthSampleCount(const SynthClipDesc& description);
 AudioClipPtr RenderSynthClip(const SynthClipDesc& description);
 inline AudioClipPtr SynthesizeClip(const nlohmann::ordered_json& description, const std::string& where) {
     return RenderSynthClip(ParseSynthClip(description, where));
 }
-// Checks the description now and renders it on the clip's first use.
+// Checks the description now and renders it when its samples are first read; its length is
+// known at once.
 AudioClipPtr SynthesizeClipLazily(const nlohmann::ordered_json& description, const std::string& where);
 
 // "A4" -> 440, "C#5", "Bb3"; throws SynthError for anything else.

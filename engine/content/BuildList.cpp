@@ -74,7 +74,7 @@ std::vector<SceneEntry> ReadBuildList(std::string_view contentPath) {
             e.name = std::filesystem::path(e.path).filename().string();
             e.name = e.name.substr(0, e.name.find('.'));
         }
-        entries.push_back(SceneEntry{e.name, e.path, [builder = *builder, path = e.path](Scene& scene) { builder(scene, path); }});
+        entries.push_back(SceneEntry{e.name, e.path, [builder = *builder, path = e.path](Scene& scene) { builder(scene, path); }, e.kind});
     }
     return entries;
 }

@@ -26,7 +26,8 @@ constexpr std::array kComponentKeys = {"type", "enabled", "fields"};
 // reference may name any object of the file and nothing runs before the whole tree exists.
 class DocumentBuilder final : public ReadContext {
 public:
-    DocumentBuilder(Scene& scene, std::string_view file) : ReadContext(Place{.file = std::string(file)}), m_scene(scene) {
+    DocumentBuilder(Scene& scene, std::string_view file, const OutsideIds* outside = nullptr)
+        : ReadContext(Place{.file = std::string(file)}), m_scene(scene), m_outside(outside) {
         if (scene.isLive()) throw std::logic_error("content is built into a scene that is not live yet");
     }
 
@@ -42,7 +43,7 @@ public:
         }
     }
 
-    std::vector<GameObject*> Build(const Json& doc, Transform* parent) {
+    std::vector<GameObject*> Build(const Json& doc, Transform* parent, std::vector<GameObject*>* entries = nullptr) {
         // A template built for this document reports through the document's entry instead.
         static thread_local int depth = 0;
         struct Depth {
@@ -61,6 +62,8 @@ public:
         std::vector<Built> built;
         for (std::size_t i = 0; i < objects->size(); ++i)
             Collecting([&] { built.push_back(Create((*objects)[i], i)); });
+        if (entries)
+            for (auto& b : built) entries->push_back(b.object);
         std::vector<GameObject*> roots;
         for (auto& b : built)
             Collecting([&] {
@@ -113,8 +116,9 @@ private:
 
     GameObject& FindId(const std::string& id, const std::string& reference) {
         auto it = m_ids.find(id);
-        if (it == m_ids.end()) Fail(fmt::format("dangling reference '{}': no object with id '{}' in this file", reference, id));
-        return *it->second;
+        if (it != m_ids.end()) return *it->second;
+        if (GameObject* outside = Outside(id)) return *outside;
+        Fail(fmt::format("dangling reference '{}': no object with id '{}' in this file", reference, id));
     }
 
     std::string ReadId(const Json& j) {
@@ -143,7 +147,7 @@ private:
         if (auto it = entry.find("id"); it != entry.end()) {
             FieldScope scope(*this, "id");
             id = ReadId(*it);
-            if (m_ids.contains(id)) Fail(fmt::format("duplicate id '{}'", id));
+            if (m_ids.contains(id) || Outside(id)) Fail(fmt::format("duplicate id '{}'", id));
         }
         if (!id.empty()) place.object = id;
         CheckKeys(entry, kObjectKeys);
@@ -266,7 +270,10 @@ private:
         return true;
     }
 
+    GameObject* Outside(const std::string& id) const { return m_outside && *m_outside ? (*m_outside)(id) : nullptr; }
+
     Scene& m_scene;
+    const OutsideIds* m_outside;
     std::unordered_map<std::string, GameObject*> m_ids;
     std::vector<PendingFields> m_pending;
     RefusalCollector* m_collector = nullptr;
@@ -325,6 +332,11 @@ void BuildSceneFile(Scene& scene, std::string_view contentPath) {
 
 std::vector<GameObject*> BuildSceneDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent) {
     return DocumentBuilder(scene, file).Build(document, parent);
+}
+
+std::vector<GameObject*> BuildSceneDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent,
+                                            const OutsideIds& outside, std::vector<GameObject*>* entries) {
+    return DocumentBuilder(scene, file, &outside).Build(document, parent, entries);
 }
 
 GameObject& BuildTemplateDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent) {

@@ -24,6 +24,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/core/Scene.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,12 @@ void BuildSceneFile(Scene& scene, std::string_view contentPath);
 // Returns those root objects in document order.
 std::vector<GameObject*> BuildSceneDocument(Scene& scene, const Json& document, std::string_view file,
                                             Transform* parent = nullptr);
+// Objects made beside the document that its references may name by id: outside finds one
+// (nullptr: none by that id), and no entry may take such an id. entries, when given, receives
+// each entry's object in document order.
+using OutsideIds = std::function<GameObject*(std::string_view id)>;
+std::vector<GameObject*> BuildSceneDocument(Scene& scene, const Json& document, std::string_view file, Transform* parent,
+                                            const OutsideIds& outside, std::vector<GameObject*>* entries);
 
 // A template document's single tree; returns its root.
 GameObject& BuildTemplateDocument(Scene& scene, const Json& document, std::string_view file,

@@ -20,7 +20,6 @@ void BehaviourList::Add(Component& c) {
     if (c.m_listSlot[m_phase] >= 0 || (c.m_inherited & PhaseBit(m_phase))) return;
     c.m_listSlot[m_phase] = static_cast<std::int32_t>(m_items.size());
     m_items.push_back(&c);
-    m_unsorted = true;
 }
 
 void BehaviourList::Remove(Component& c) {
@@ -31,20 +30,41 @@ void BehaviourList::Remove(Component& c) {
     ++m_holes;
 }
 
+// The list is kept as a part in scene order followed by what was added since: the newcomers
+// are sorted among themselves and merged in, so a level's thousands of components cost a
+// merge, not a sort of everything.
 void BehaviourList::Tidy(const Scene& persistent) {
+    const std::size_t before = m_items.size();
     if (m_holes) {
-        std::erase(m_items, nullptr);
+        std::size_t kept = 0, sorted = 0;
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            if (!m_items[i]) continue;
+            if (i < m_sorted) ++sorted;
+            m_items[kept++] = m_items[i];
+        }
+        m_items.resize(kept);
+        m_sorted = sorted;
         m_holes = 0;
-        m_unsorted = true;   // the places changed
     }
-    if (!m_unsorted) return;
-    m_unsorted = false;
+    if (m_sorted == m_items.size() && m_items.size() == before) return;
     auto key = [&](const Component* c) {
         const GameObject& go = c->gameObject();
         return std::tuple(go.scene() == &persistent, go.SceneOrder(), c->m_attachOrder);
     };
-    if (!std::is_sorted(m_items.begin(), m_items.end(), [&](auto* a, auto* b) { return key(a) < key(b); }))
-        std::sort(m_items.begin(), m_items.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    auto less = [&](auto* a, auto* b) { return key(a) < key(b); };
+    const auto middle = m_items.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+    if (!std::is_sorted(middle, m_items.end(), less)) {
+        // Keys read once each: comparing through the objects would chase pointers n log n times.
+        std::vector<std::pair<decltype(key(nullptr)), Component*>> keyed;
+        keyed.reserve(static_cast<std::size_t>(m_items.end() - middle));
+        for (auto it = middle; it != m_items.end(); ++it) keyed.emplace_back(key(*it), *it);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto out = middle;
+        for (const auto& k : keyed) *out++ = k.second;
+    }
+    if (middle != m_items.begin() && middle != m_items.end() && less(*middle, *(middle - 1)))
+        std::inplace_merge(m_items.begin(), middle, m_items.end(), less);
+    m_sorted = m_items.size();
     for (std::size_t i = 0; i < m_items.size(); ++i) m_items[i]->m_listSlot[m_phase] = static_cast<std::int32_t>(i);
 }
 

@@ -30,7 +30,7 @@ public:
     void Add(Component& c);
     void Remove(Component& c);   // does nothing when c is not listed
     // An object changed scenes: the order is worked out again before the next pass.
-    void OrderChanged() { m_unsorted = true; }
+    void OrderChanged() { m_sorted = 0; }
     // Calls call(c) for each listed component that is due, in scene order; drops those whose
     // phase method turned out to be the inherited empty one.
     void Run(void (*call)(Component&), const Scene& active, const Scene& persistent);
@@ -43,7 +43,7 @@ private:
     std::vector<Component*> m_items;     // nullptr: a hole left by Remove
     std::vector<Component*> m_running;   // the pass in progress (its capacity is kept)
     std::size_t m_holes = 0;
-    bool m_unsorted = false;
+    std::size_t m_sorted = 0;   // the first m_sorted items are in scene order
 };
 
 }  // namespace engine

@@ -72,6 +72,7 @@ struct SceneEntry {
     std::string name;
     std::string path;
     std::function<void(Scene&)> build;   // creates the objects; may throw to fail the load
+    std::string kind = "scene";          // which builder makes it ("scene", "level", ...)
 };
 
 // A scene load that runs at the start of a later frame; poll isDone once per frame.

@@ -50,6 +50,11 @@ void Transform::SetLocalRotation(glm::quat q) {
     Changed();
 }
 
+void Transform::SetLocalUnitRotation(glm::quat unit) {
+    m_localRotation = unit;
+    Changed();
+}
+
 void Transform::SetLocalScale(glm::vec3 s) {
     m_localScale = s;
     Changed();

@@ -26,6 +26,8 @@ public:
     glm::vec3 localScale() const { return m_localScale; }
     void SetLocalPosition(glm::vec3 p);
     void SetLocalRotation(glm::quat q);
+    // A rotation already normalised (as glm::normalize leaves it) is kept as it is.
+    void SetLocalUnitRotation(glm::quat unit);
     void SetLocalScale(glm::vec3 s);
     void SetLocalPositionAndRotation(glm::vec3 p, glm::quat q);
 

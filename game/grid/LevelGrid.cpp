@@ -147,9 +147,8 @@ std::optional<LevelGrid::Arrangement> LevelGrid::Moved(const MovingGroup& group,
     return a;
 }
 
-std::vector<LevelGrid::Arrangement> LevelGrid::Arrangements(const std::vector<MovingGroup>& groups) const {
+std::vector<LevelGrid::Arrangement> LevelGrid::MovedArrangements(const std::vector<MovingGroup>& groups) const {
     std::vector<Arrangement> out;
-    out.push_back({*this, {}, {}});
     for (const MovingGroup& group : groups)
         for (const glm::ivec3& offset : group.offsets)
             if (offset != glm::ivec3(0))
@@ -160,9 +159,7 @@ std::vector<LevelGrid::Arrangement> LevelGrid::Arrangements(const std::vector<Mo
 void LevelGrid::DeriveFaces(const std::vector<MovingGroup>& groups) {
     DeriveHere();
     if (groups.empty()) return;
-    std::vector<Arrangement> arrangements = Arrangements(groups);
-    for (std::size_t k = 1; k < arrangements.size(); ++k) {
-        Arrangement& a = arrangements[k];
+    for (Arrangement& a : MovedArrangements(groups)) {
         a.grid.DeriveHere();
         for (const glm::ivec3& cell : a.grid.m_order) {
             TileFaces& mine = m_tiles.at(a.HomeOf(cell));
@@ -200,33 +197,38 @@ ListKey KeyOf(glm::ivec3 home, EntityOrientation o, InputDirections d, GridFindi
 }  // namespace
 
 std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& groups) const {
-    const std::vector<Arrangement> arrangements = Arrangements(groups);
+    // Arrangement 0 is home: this grid itself, not a copy.
+    const std::vector<Arrangement> moved = MovedArrangements(groups);
+    const std::size_t count = moved.size() + 1;
+    auto gridOf = [&](std::size_t k) -> const LevelGrid& { return k == 0 ? *this : moved[k - 1].grid; };
+    auto homeOf = [&](std::size_t k, glm::ivec3 cell) { return k == 0 ? cell : moved[k - 1].HomeOf(cell); };
+    auto cellOf = [&](std::size_t k, glm::ivec3 home) { return k == 0 ? home : moved[k - 1].CellOf(home); };
 
     // Face lists: what fails at home, kept only if it fails in every arrangement.
     std::vector<std::pair<ListKey, GridFinding>> atHome;
-    std::vector<std::set<ListKey>> failing(arrangements.size());
-    for (std::size_t k = 0; k < arrangements.size(); ++k) {
-        const Arrangement& a = arrangements[k];
-        for (const glm::ivec3& cell : a.grid.m_order) {
-            const TileFaces& tile = a.grid.m_tiles.at(cell);
+    std::vector<std::set<ListKey>> failing(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const LevelGrid& grid = gridOf(k);
+        for (const glm::ivec3& cell : grid.m_order) {
+            const TileFaces& tile = grid.m_tiles.at(cell);
             for (EntityOrientation o : GridGeometry::allOrientations) {
                 if (!tile.Enabled(o)) continue;
                 for (InputDirections d : tile.Directions(o)) {
-                    auto target = a.grid.StepTarget({cell, o}, d);
+                    auto target = grid.StepTarget({cell, o}, d);
                     std::optional<GridFinding> finding;
                     if (!target) {
                         finding = GridFinding{GridFinding::Kind::LeadsNowhere, cell,
                                               fmt::format("tile {} {} lists {}, but a step that way finds no tile",
                                                           CellText(cell), Name(o), Name(d))};
                     } else if (const InputDirections back = GridGeometry::Reverse(d);
-                               !a.grid.m_tiles.at(target->cell).Allows(target->face, back)) {
+                               !grid.m_tiles.at(target->cell).Allows(target->face, back)) {
                         finding = GridFinding{GridFinding::Kind::Mismatch, cell,
                                               fmt::format("tile {} {} lists {} toward tile {} {}, which does not list {}",
                                                           CellText(cell), Name(o), Name(d), CellText(target->cell),
                                                           Name(target->face), Name(back))};
                     }
                     if (!finding) continue;
-                    const ListKey key = KeyOf(a.HomeOf(cell), o, d, finding->kind);
+                    const ListKey key = KeyOf(homeOf(k, cell), o, d, finding->kind);
                     failing[k].insert(key);
                     if (k == 0) atHome.emplace_back(key, std::move(*finding));
                 }
@@ -242,11 +244,20 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
 
     // Reachability: every place an entity can get to from the top of a starting tile, by steps
     // and by riding a group to another of its stops. Places are named by home cells.
-    using State = std::tuple<int, int, int, int, std::size_t>;
-    std::set<State> seen;
+    struct StateHash {
+        std::size_t operator()(const std::pair<glm::ivec3, std::size_t>& s) const {
+            return CellHash{}(s.first) * 0x9E3779B1u + s.second;
+        }
+    };
+    // A home cell and the arrangement, one bit per face.
+    std::unordered_map<std::pair<glm::ivec3, std::size_t>, std::uint8_t, StateHash> seen;
     std::deque<std::tuple<glm::ivec3, EntityOrientation, std::size_t>> open;
     auto visit = [&](glm::ivec3 home, EntityOrientation face, std::size_t k) {
-        if (seen.insert({home.x, home.y, home.z, static_cast<int>(face), k}).second) open.emplace_back(home, face, k);
+        std::uint8_t& faces = seen[{home, k}];
+        const auto bit = static_cast<std::uint8_t>(1u << static_cast<int>(face));
+        if (faces & bit) return;
+        faces |= bit;
+        open.emplace_back(home, face, k);
     };
     for (const glm::ivec3& cell : m_order)
         if (m_tiles.at(cell).isStartingTile) visit(cell, EntityOrientation::OnTile, 0);
@@ -259,16 +270,15 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
         auto [home, face, k] = open.front();
         open.pop_front();
         reached[home] = true;
-        const Arrangement& a = arrangements[k];
-        const GridPlace p{a.CellOf(home), face};
+        const LevelGrid& grid = gridOf(k);
+        const GridPlace p{cellOf(k, home), face};
         for (InputDirections d : GridGeometry::allDirections) {
-            if (!a.grid.Allows(p, d)) continue;
-            const GridPlace target = *a.grid.StepTarget(p, d);
-            visit(a.HomeOf(target.cell), target.face, k);
+            if (!grid.Allows(p, d)) continue;
+            const GridPlace target = *grid.StepTarget(p, d);
+            visit(homeOf(k, target.cell), target.face, k);
         }
-        for (std::size_t other = 0; other < arrangements.size(); ++other)
-            if (other != k && arrangements[other].grid.IsStandable({arrangements[other].CellOf(home), face}))
-                visit(home, face, other);
+        for (std::size_t other = 0; other < count; ++other)
+            if (other != k && gridOf(other).IsStandable({cellOf(other, home), face})) visit(home, face, other);
     }
     for (const glm::ivec3& cell : m_order)
         if (!reached.count(cell))

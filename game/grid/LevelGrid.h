@@ -100,8 +100,9 @@ public:
     std::optional<Arrangement> Moved(const MovingGroup& group, glm::ivec3 offset) const;
 
 private:
-    // Every arrangement the groups give: home first, then each group at each of its stops.
-    std::vector<Arrangement> Arrangements(const std::vector<MovingGroup>& groups) const;
+    // Every arrangement the groups give but home (this grid as it stands): each group at each
+    // of its other stops.
+    std::vector<Arrangement> MovedArrangements(const std::vector<MovingGroup>& groups) const;
     void DeriveHere();
 
     std::unordered_map<glm::ivec3, TileFaces, CellHash> m_tiles;

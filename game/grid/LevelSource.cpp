@@ -4,6 +4,9 @@
 #include "engine/content/Fields.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/board/Board.h"
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridGeometry.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -191,6 +195,77 @@ Json TileObject(glm::ivec3 cell, const TileRecipe& recipe, const TileFaces& face
     return object;
 }
 
+// A tile made of its cell, its flags and its faces alone, or nullopt when the scene-file loader
+// has more to read for it (a template, components, a parent, fields it checks itself). The
+// face fields were read and checked with the faces.
+std::optional<PlainTile> AsPlainTile(glm::ivec3 cell, const TileRecipe& recipe) {
+    if (recipe.templatePath || recipe.parent || !recipe.components.empty()) return std::nullopt;
+    PlainTile tile{cell};
+    for (auto it = recipe.fields.begin(); it != recipe.fields.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "m_isStartingTile" || key == "m_isEndingTile" || key == "m_IsCrackedTile") {
+            if (!it->is_boolean()) return std::nullopt;
+            (key == "m_isStartingTile" ? tile.isStartingTile
+             : key == "m_isEndingTile" ? tile.isEndingTile
+                                       : tile.isCrackedTile) = it->get<bool>();
+        } else if (key != "m_topEnabled" && key != "m_rightEnabled" && key != "m_backEnabled" &&
+                   key != "m_topDirections" && key != "m_rightDirections" && key != "m_backDirections") {
+            return std::nullopt;
+        }
+    }
+    return tile;
+}
+
+// Sets a plain tile's fields as the scene-file loader would have read them.
+struct PlainTileFields {
+    const PlainTile& tile;
+    const TileFaces& faces;
+    void operator()(std::string_view name, bool& value) const {
+        if (name == "m_isStartingTile") value = tile.isStartingTile;
+        else if (name == "m_isEndingTile") value = tile.isEndingTile;
+        else if (name == "m_IsCrackedTile") value = tile.isCrackedTile;
+        else if (name == "m_topEnabled") value = faces.topEnabled;
+        else if (name == "m_rightEnabled") value = faces.rightEnabled;
+        else if (name == "m_backEnabled") value = faces.backEnabled;
+    }
+    void operator()(std::string_view name, std::vector<InputDirections>& value) const {
+        if (name == "m_topDirections") value = faces.topDirections;
+        else if (name == "m_rightDirections") value = faces.rightDirections;
+        else if (name == "m_backDirections") value = faces.backDirections;
+    }
+};
+
+// The object the scene-file loader makes of a tile entry without a template, components or
+// a parent: named, on the "Tiles" layer, in its cell, with a box collider, a static cube
+// renderer and its Tile.
+engine::GameObject& BuildPlainTile(engine::Scene& scene, const PlainTile& tile, const TileFaces& faces, int layer) {
+    engine::GameObject& object = scene.CreateObject(TileName(tile.cell));
+    object.SetLayer(layer);
+    object.transform().SetLocalPosition(glm::vec3(tile.cell) * GridGeometry::tileSize);
+    object.AddComponent<engine::BoxCollider>();
+    object.AddComponent<engine::MeshRenderer>().SetStatic(true);
+    PlainTileFields fields{tile, faces};
+    object.AddComponent<Tile>().Fields(fields);
+    return object;
+}
+
+// The cell of a tile id ("tile_2_0_1"); nullopt for any other text.
+std::optional<glm::ivec3> TileIdCell(std::string_view id) {
+    constexpr std::string_view prefix = "tile_";
+    if (!id.starts_with(prefix)) return std::nullopt;
+    glm::ivec3 cell;
+    const char* p = id.data() + prefix.size();
+    const char* end = id.data() + id.size();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (p == end || *p++ != '_')) return std::nullopt;
+        auto [next, ec] = std::from_chars(p, end, cell[i]);
+        if (ec != std::errc()) return std::nullopt;
+        p = next;
+    }
+    if (p != end || TileId(cell) != id) return std::nullopt;
+    return cell;
+}
+
 // A placed enemy as a copy of its kind's template, standing on the face of a tile and facing
 // the heading. Fails naming the place when there is no tile or no face to stand on.
 Json EnemyObject(const Json& entry, std::size_t index, const LevelGrid& grid, SourceContext& ctx) {
@@ -329,7 +404,14 @@ LevelSource ReadLevelSource(const Json& source, std::string_view file) {
     level.grid.DeriveFaces(level.groups);
 
     Json objects = Json::array();
-    for (auto& [cell, recipe] : tiles) objects.push_back(TileObject(cell, recipe, *level.grid.Find(cell)));
+    for (auto& [cell, recipe] : tiles) {
+        if (auto plain = AsPlainTile(cell, recipe)) {
+            level.plainTiles.push_back(*plain);
+            continue;
+        }
+        if (recipe.parent) level.carriedEntries.emplace_back(objects.size(), cell);
+        objects.push_back(TileObject(cell, recipe, *level.grid.Find(cell)));
+    }
     for (Json& object : placedObjects) objects.push_back(std::move(object));
     level.document = {{"objects", std::move(objects)}};
     return level;
@@ -357,14 +439,26 @@ void BuildLevelSource(engine::Scene& scene, const std::string& contentPath) {
 
 void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file) {
     for (const GridFinding& finding : level.Findings()) engine::Log::Warning("{}: {}", file, finding.text);
-    engine::BuildSceneDocument(scene, level.document, file);
+    const int layer = engine::LayerMask::NameToLayer("Tiles");
+    std::vector<engine::GameObject*> plain;
+    plain.reserve(level.plainTiles.size());
+    for (const PlainTile& tile : level.plainTiles) plain.push_back(&BuildPlainTile(scene, tile, *level.grid.Find(tile.cell), layer));
+    // The document may name a plain tile by its id; the index is made only if it does.
+    std::unordered_map<glm::ivec3, engine::GameObject*, CellHash> byCell;
+    auto plainTile = [&](std::string_view id) -> engine::GameObject* {
+        const std::optional<glm::ivec3> cell = TileIdCell(id);
+        if (!cell) return nullptr;
+        if (byCell.empty())
+            for (std::size_t i = 0; i < plain.size(); ++i) byCell.emplace(level.plainTiles[i].cell, plain[i]);
+        auto it = byCell.find(*cell);
+        return it == byCell.end() ? nullptr : it->second;
+    };
+    std::vector<engine::GameObject*> entries;
+    engine::BuildSceneDocument(scene, level.document, file, nullptr, plainTile, &entries);
     // A tile carried by another object (a platform) still starts in its own cell: the file
     // gives a child's position relative to its parent, the grid gives the world one.
-    for (auto& object : scene.objects()) {
-        if (!object->transform().parent() || !object->GetComponent<Tile>()) continue;
-        for (const glm::ivec3& cell : level.carriedTiles)
-            if (object->name() == TileName(cell)) object->transform().SetPosition(glm::vec3(cell) * GridGeometry::tileSize);
-    }
+    for (const auto& [index, cell] : level.carriedEntries)
+        entries[index]->transform().SetPosition(glm::vec3(cell) * GridGeometry::tileSize);
     Board::Current().KeepLevelGrid(level.grid, level.groups);
 }
 

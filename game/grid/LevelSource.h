@@ -2,7 +2,9 @@
 // Concise level sources: the grid drawn as text, one layer of strings per height, plus the
 // things placed on it. Building one makes a tile object per cube (a box collider on the
 // "Tiles" layer, a cube renderer, a Tile whose face lists are derived from its neighbours
-// unless the source sets them) followed by the placed objects, through the scene-file loader.
+// unless the source sets them) followed by the placed objects. Plain tiles (the bulk of a
+// level) are made directly from a compact record; tiles with a template, components or a
+// parent, and the placed objects, go through the scene-file loader.
 //
 //   {"legend": {"L": {"fields": {"m_IsCrackedTile": true}, "components": [...]}},
 //    "layers": [["##E",           <- y = 0, first row northmost (z = rows - 1), x = column
@@ -37,10 +39,24 @@
 #include <string_view>
 #include <vector>
 
+// A tile made of nothing but its cell, its flags and the grid's faces for it (no template, no
+// components, no parent): the builder makes its object directly.
+struct PlainTile {
+    glm::ivec3 cell{0};
+    bool isStartingTile = false;
+    bool isEndingTile = false;
+    bool isCrackedTile = false;
+};
+
 struct LevelSource {
     LevelGrid grid;           // derived faces filled in
-    engine::Json document;    // the scene document it builds
+    // The plain tiles, in the order the layers draw them; built before the document.
+    std::vector<PlainTile> plainTiles;
+    // The scene document of everything else: the other tiles, then the placed objects.
+    engine::Json document;
     std::vector<glm::ivec3> carriedTiles;   // tiles given a parent object
+    // The carried tiles' entries in the document: their index there and their cell.
+    std::vector<std::pair<std::size_t, glm::ivec3>> carriedEntries;
     std::vector<MovingGroup> groups;        // the tiles moving platforms carry, and their stops
     std::vector<GridFinding> objectFindings;   // what the placed objects say (LevelObjects.h)
 

@@ -35,13 +35,20 @@ void Tile::Awake() {
         m_meshRenderers.emplace_back(renderer);
 }
 
+// Only the ending tile answers a move, so only it listens: a level's other tiles cost a move
+// nothing, however many there are. A call that would wait on the bus is still made, since
+// every waiting operation takes its turn in the bus's queue and the turns after it wait too.
 void Tile::OnEnable() {
+    if (!m_isEndingTile && EventDispatcher::IsIdle()) return;
     EventDispatcher::AddListener<PlayerMovedEvent>(EventDispatcher::Action<PlayerMovedEvent>::Bind<&Tile::OnPlayerMoved>(this));
+    m_listening = true;
 }
 
 void Tile::OnDisable() {
+    if (!m_listening && EventDispatcher::IsIdle()) return;
     EventDispatcher::RemoveListener<PlayerMovedEvent>(
         EventDispatcher::Action<PlayerMovedEvent>::Bind<&Tile::OnPlayerMoved>(this));
+    m_listening = false;
 }
 
 void Tile::OnPlayerMoved(PlayerMovedEvent) {

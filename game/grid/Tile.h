@@ -88,5 +88,6 @@ private:
     bool m_IsCrackedTile = false;
     std::vector<engine::Ref<engine::GameObject>> m_objectsOnTile;
     bool m_hasSentEndOfLevelEvent = false;
+    bool m_listening = false;   // subscribed to PlayerMovedEvent (or asked to be)
     std::vector<engine::Ref<engine::MeshRenderer>> m_meshRenderers;
 };

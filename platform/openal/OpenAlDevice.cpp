@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -37,6 +39,7 @@ OpenAlDevice::OpenAlDevice(ALCdevice* device, ALCcontext* context, std::string n
     : m_device(device), m_context(context), m_name(std::move(name)) {}
 
 OpenAlDevice::~OpenAlDevice() {
+    for (auto& [id, render] : m_renders) render.pcm.wait();
     alcMakeContextCurrent(m_context);
     for (auto& [id, v] : m_voices) {
         alSourceStop(v.source);
@@ -82,12 +85,13 @@ void OpenAlDevice::DestroyVoice(engine::VoiceId voice) {
     m_voices.erase(it);
 }
 
-ALuint OpenAlDevice::BufferFor(const engine::AudioClipPtr& clip) {
+ALuint OpenAlDevice::BufferFor(const engine::AudioClipPtr& clip, const std::vector<std::int16_t>* converted) {
     auto& entry = m_buffers[clip->InstanceId()];
     if (entry.buffer == 0) {
-        const std::vector<std::int16_t> pcm = clip->ToInt16();
+        const std::vector<std::int16_t> pcm = converted ? std::vector<std::int16_t>{} : clip->ToInt16();
+        const std::vector<std::int16_t>& samples = converted ? *converted : pcm;
         alGenBuffers(1, &entry.buffer);
-        alBufferData(entry.buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2),
+        alBufferData(entry.buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * 2),
                      clip->frequency());
         entry.clip = clip;
     }
@@ -98,9 +102,10 @@ void OpenAlDevice::SetClip(engine::VoiceId voice, engine::AudioClipPtr clip) {
     Voice* v = Get(voice);
     if (!v) return;
     alSourceStop(v->source);
-    // A buffer needs at least one sample; an empty clip leaves the voice with none.
-    ALuint buffer = clip && clip->samples() > 0 ? BufferFor(clip) : 0;
-    alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+    // The buffer is attached when the voice plays: a clip set and never played is not rendered.
+    alSourcei(v->source, AL_BUFFER, 0);
+    v->bound = false;
+    v->waiting = false;
     v->clip = std::move(clip);
 }
 
@@ -136,18 +141,67 @@ void OpenAlDevice::SetSpatial(engine::VoiceId voice, bool spatial) {
     }
 }
 
+void OpenAlDevice::Start(Voice& v) {
+    if (!v.bound) {
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));
+        v.bound = true;
+    }
+    v.waiting = false;
+    alSourcePlay(v.source);
+}
+
 void OpenAlDevice::Play(engine::VoiceId voice) {
     Voice* v = Get(voice);
-    if (v && v->clip && v->clip->samples() > 0) alSourcePlay(v->source);
+    // A buffer needs at least one sample; an empty clip leaves the voice silent.
+    if (!v || !v->clip || v->clip->samples() == 0) return;
+    if (v->bound || v->clip->rendered()) {
+        Start(*v);
+        return;
+    }
+    const std::uint64_t id = v->clip->InstanceId();
+    if (!m_renders.contains(id)) {
+        try {
+            m_renders.emplace(id, Render{v->clip, std::async(std::launch::async, [clip = v->clip] { return clip->ToInt16(); })});
+        } catch (const std::system_error&) {
+            Start(*v);   // no thread to spare: rendered here and now
+            return;
+        }
+    }
+    v->waiting = true;
+}
+
+void OpenAlDevice::StartRendered() {
+    for (auto it = m_renders.begin(); it != m_renders.end();) {
+        if (it->second.pcm.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        const std::uint64_t id = it->first;
+        try {
+            const std::vector<std::int16_t> pcm = it->second.pcm.get();
+            BufferFor(it->second.clip, &pcm);
+        } catch (const std::exception& e) {
+            engine::Log::Error("OpenAL: the sound '{}' could not be rendered ({}); it stays silent", it->second.clip->name(), e.what());
+            for (auto& [voiceId, v] : m_voices)
+                if (v.waiting && v.clip->InstanceId() == id) v.waiting = false;
+        }
+        it = m_renders.erase(it);
+        for (auto& [voiceId, v] : m_voices)
+            if (v.waiting && v.clip->InstanceId() == id) Start(v);
+    }
 }
 
 void OpenAlDevice::Stop(engine::VoiceId voice) {
-    if (Voice* v = Get(voice)) alSourceStop(v->source);
+    if (Voice* v = Get(voice)) {
+        v->waiting = false;
+        alSourceStop(v->source);
+    }
 }
 
 bool OpenAlDevice::IsPlaying(engine::VoiceId voice) const {
     auto it = m_voices.find(voice);
     if (it == m_voices.end() || it->second.source == 0) return false;
+    if (it->second.waiting) return true;
     ALint state = AL_STOPPED;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -172,7 +226,10 @@ void OpenAlDevice::ReleaseUnusedBuffers() {
     }
 }
 
-void OpenAlDevice::Update(float) { ReleaseUnusedBuffers(); }
+void OpenAlDevice::Update(float) {
+    StartRendered();
+    ReleaseUnusedBuffers();
+}
 
 std::unique_ptr<engine::AudioDevice> CreateAudioDevice(const char* deviceName) {
     std::string reason;

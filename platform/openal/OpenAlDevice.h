@@ -1,16 +1,21 @@
 #pragma once
 // Plays the engine's voices through OpenAL: one AL source per voice, one AL buffer per clip
 // (shared by every voice playing it), inverse-distance attenuation around the listener.
+// A clip is rendered only when a voice first plays it, and then on a worker thread: the voice
+// counts as playing from that call and is heard once the samples are there (a frame or a few
+// later), so a long piece of music never holds up a frame.
 #include "engine/audio/AudioDevice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -53,13 +58,20 @@ private:
         engine::AudioClipPtr clip;
         glm::vec3 position{0.0f};
         bool spatial = true;
+        bool bound = false;     // the clip's buffer is attached to the source
+        bool waiting = false;   // played, and waiting for its clip to be rendered
     };
     struct Buffer {
         std::weak_ptr<const engine::AudioClip> clip;
         ALuint buffer = 0;
     };
     Voice* Get(engine::VoiceId voice);
-    ALuint BufferFor(const engine::AudioClipPtr& clip);
+    // converted: the clip's samples as 16 bits, when they are at hand.
+    ALuint BufferFor(const engine::AudioClipPtr& clip, const std::vector<std::int16_t>* converted = nullptr);
+    // Attaches the clip's buffer (rendered by now) and starts the source.
+    void Start(Voice& v);
+    // Starts the voices whose clips have been rendered since they were played.
+    void StartRendered();
     void ApplyPosition(const Voice& v);
     void ReleaseUnusedBuffers();
 
@@ -68,6 +80,11 @@ private:
     std::string m_name;
     std::map<engine::VoiceId, Voice> m_voices;
     std::unordered_map<std::uint64_t, Buffer> m_buffers;   // by clip instance id
+    struct Render {
+        engine::AudioClipPtr clip;
+        std::future<std::vector<std::int16_t>> pcm;
+    };
+    std::unordered_map<std::uint64_t, Render> m_renders;   // clips being rendered, by instance id
     engine::VoiceId m_next = 1;
     bool m_reportedSourceFailure = false;
 };

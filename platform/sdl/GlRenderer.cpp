@@ -5,6 +5,10 @@
 #include "platform/sdl/GlObjects.h"
 #include "platform/sdl/PrimitiveMeshes.h"
 
+#define STB_IMAGE_RESIZE_STATIC  // private to this file
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -375,9 +379,22 @@ struct GlRenderer::Impl {
         atlas = MakeGlTexture();
         glBindTexture(GL_TEXTURE_2D, atlas.Id());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font.AtlasPixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are made here rather than by glGenerateMipmap, which a software
+        // driver runs as a shader it first has to compile: a tenth of a second before the
+        // first frame.
+        int width = font.AtlasWidth(), height = font.AtlasHeight();
+        std::vector<unsigned char> level = font.AtlasPixels(), smaller;
+        for (int index = 0;; ++index) {
+            glTexImage2D(GL_TEXTURE_2D, index, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+            if (width == 1 && height == 1) break;
+            const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+            smaller.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            stbir_resize_uint8_generic(level.data(), width, height, 0, smaller.data(), w, h, 0, 1, STBIR_ALPHA_CHANNEL_NONE,
+                                       0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR, nullptr);
+            level.swap(smaller);
+            width = w;
+            height = h;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -114,7 +114,9 @@ private:
 };
 
 TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimOnTheBoard) {
-    const app::Options options = Scripted("walk", "settle 10\nswipe 60 -60\nsettle 10\nwait 1\n");
+    // The level's hint opens 1.5 s in and closes as the hero steps on: the picture is taken after,
+    // with the camera back at rest on the whole board.
+    const app::Options options = Scripted("walk", "wait 2\nsettle 10\nswipe 60 -60\nsettle 10\nwait 1.5\n");
     Open(options);
     if (!game) return;
     ASSERT_EQ(HeroCell(), glm::ivec3(0, 0, 0));
@@ -125,20 +127,24 @@ TEST_F(WindowedGameTest, AScriptedDragMovesTheHeroAndTheScreenshotShowsHimOnTheB
     ASSERT_GT(shot.width, 0) << "the screenshot decodes";
     const glm::ivec2 size = game->Window().DrawableSize();
     EXPECT_EQ(glm::ivec2(shot.width, shot.height), size);
-    // The camera frames the whole board: the hero's cloak and the tiles are in the picture,
-    // and the middle of it is board, not sky.
-    int hero = 0, tiles = 0, middle = 0;
-    const int cx = shot.width / 2, cy = shot.height / 2, r = shot.height / 8;
+    // The camera frames the whole board: the hero's cloak and the tiles are in the picture, and
+    // the board stands about the middle of it (the lens keeps room for the display's buttons, so
+    // not exactly there).
+    int hero = 0, tiles = 0;
+    glm::dvec2 tileSum{0.0};
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             hero += HeroColoured(shot.At(x, y));
-            const bool tile = TileColoured(shot.At(x, y));
-            tiles += tile;
-            middle += tile && std::abs(x - cx) < r && std::abs(y - cy) < r;
+            if (TileColoured(shot.At(x, y))) {
+                ++tiles;
+                tileSum += glm::dvec2(x, y);
+            }
         }
     EXPECT_GT(hero, 100) << "hero-coloured pixels";
-    EXPECT_GT(tiles, 10000) << "tile tops";
-    EXPECT_GT(middle, 1000) << "the board in the middle of the picture";
+    ASSERT_GT(tiles, 10000) << "tile tops";
+    const glm::dvec2 board = tileSum / double(tiles);
+    EXPECT_LT(std::abs(board.x - shot.width / 2.0), shot.width / 4.0) << "the board about the middle of the picture";
+    EXPECT_LT(std::abs(board.y - shot.height / 2.0), shot.height / 4.0) << "the board about the middle of the picture";
     EXPECT_FALSE(HeroColoured(shot.At(5, 5))) << "the sky in the corner";
 }
 

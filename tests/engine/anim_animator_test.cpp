@@ -319,3 +319,56 @@ TEST_F(AnimTest, ParametersSetBeforeTheAnimatorIsEnabledAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs an action on the first update of its state.
+class OnFirstUpdate : public StateMachineBehaviour {
+public:
+    explicit OnFirstUpdate(std::function<void()> action) : m_action(std::move(action)) {}
+    void OnStateUpdate(Animator&, const AnimatorStateInfo&, int) override {
+        if (m_action) std::exchange(m_action, nullptr)();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// The animators of one animation phase are updated in the order they were enabled; one that
+// an earlier one disables is skipped, one disabled and enabled again keeps its place for
+// that frame and goes last from the next, and one enabled during the phase waits a frame.
+TEST_F(AnimTest, AnimatorsChangedDuringThePhaseKeepTheirOrder) {
+    std::vector<std::string> order;
+    std::vector<Animator*> animators;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        Animator& a = engine.CreateObject(name).AddComponent<Animator>();
+        a.SetController(&controller);
+        a.AddStateBehaviour("Idle", std::make_shared<JournalBehaviour>(order, name));
+        animators.push_back(&a);
+    }
+    Animator& late = engine.CreateObject("E").AddComponent<Animator>();
+    late.SetEnabled(false);
+    late.SetController(&controller);
+    late.AddStateBehaviour("Idle", std::make_shared<JournalBehaviour>(order, "E"));
+    engine.Step();
+    animators[0]->AddStateBehaviour("Idle", std::make_shared<OnFirstUpdate>([&] {
+        animators[2]->SetEnabled(false);   // C: not updated
+        animators[1]->SetEnabled(false);   // B: updated in its place, then last
+        animators[1]->SetEnabled(true);
+        late.SetEnabled(true);             // E: from the next frame
+    }));
+    order.clear();
+    engine.Step();
+    std::vector<std::string> names;
+    for (const std::string& line : order)
+        if (line.find("update") != std::string::npos) names.push_back(line.substr(0, 1));
+    EXPECT_THAT(names, ElementsAre("A", "B", "D"));
+    order.clear();
+    engine.Step();
+    names.clear();
+    for (const std::string& line : order)
+        if (line.find("update") != std::string::npos) names.push_back(line.substr(0, 1));
+    EXPECT_THAT(names, ElementsAre("A", "D", "B", "E"));
+}
+
+}  // namespace

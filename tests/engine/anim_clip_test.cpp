@@ -357,3 +357,30 @@ TEST_F(AnimContentTest, TheAnimatorIsAContentComponentNamingItsController) {
 }
 
 }  // namespace
+
+// The arcs worked out when a clip is bound pose exactly what slerping the keys gives, on
+// either way round the sphere, between keys too close to arc, and for a joint that holds still.
+TEST_F(AnimTest, ARotationTrackPosesExactlyTheSlerpOfItsKeys) {
+    const std::pair<glm::vec3, glm::vec3> cases[] = {
+        {{0, 0, 0}, {0, 90, 0}},   {{0, 0, 4}, {0, 0, 10}},     {{0, 10, 0}, {0, 350, 0}},
+        {{0, 0, 0}, {0, 350, 0}},  {{20, 0, 0}, {20, 0.0001f, 0}}, {{0, 0, 0}, {0, 0, 0}},
+        {{180, 0, 0}, {180, 0, 0}}, {{0, 30, 0}, {0, 30, 0}},
+    };
+    for (const auto& [from, to] : cases) {
+        AnimationClip clip;
+        TransformTrack turn;
+        turn.property = AnimatedProperty::LocalRotation;
+        turn.keys = {{0.0f, from}, {1.0f, to}};
+        clip.tracks = {turn};
+        ClipPlayback playback;
+        ASSERT_TRUE(playback.Bind(clip, hero.transform()).empty());
+        for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.7f, 0.99f, 1.0f}) {
+            playback.Sample(t);
+            // From the last key on, that key holds.
+            const glm::quat a = EulerToQuat(t < 1.0f ? from : to), b = EulerToQuat(to);
+            const glm::quat expected = glm::normalize(glm::slerp(a, b, t < 1.0f ? t : 0.0f));
+            EXPECT_EQ(hero.transform().localRotation(), expected)
+                << "from " << from.y << " to " << to.y << " at " << t;
+        }
+    }
+}

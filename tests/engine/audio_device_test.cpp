@@ -77,3 +77,27 @@ TEST(NullAudioDevice, ChangingTheClipStopsAndPlayRestarts) {
 }
 
 }  // namespace
+
+// The null device keeps time by the clip's length alone: playing a sound headless costs no
+// rendering.
+TEST(NullAudioDevice, NeverRendersWhatItPlays) {
+    int renders = 0;
+    auto clip = std::make_shared<AudioClip>("lazy", 1000, std::size_t{500}, [&] {
+        ++renders;
+        return std::vector<float>(500, 0.5f);
+    });
+    NullAudioDevice d;
+    auto v = d.CreateVoice();
+    d.SetClip(v, clip);
+    d.Play(v);
+    EXPECT_TRUE(d.IsPlaying(v));
+    d.Update(0.49f);
+    EXPECT_TRUE(d.IsPlaying(v));
+    d.Update(0.02f);
+    EXPECT_FALSE(d.IsPlaying(v));
+    d.SetLoop(v, true);
+    d.Play(v);
+    for (int i = 0; i < 10; ++i) d.Update(0.3f);
+    EXPECT_TRUE(d.IsPlaying(v));
+    EXPECT_EQ(renders, 0);
+}

@@ -1,5 +1,6 @@
 #include "engine/audio/Synth.h"
 #include "engine/audio/Wav.h"
+#include "engine/content/ContentPath.h"
 
 #include <gtest/gtest.h>
 #include <fmt/format.h>
@@ -182,3 +183,56 @@ TEST(Wav, AnUnwritablePathThrowsNamingIt) {
 }
 
 }  // namespace
+
+// A clip's length is known before it is rendered: the count must be exactly what rendering
+// gives, or a device that only keeps time would stop a voice early or late.
+TEST(Synth, TheSampleCountIsWhatRenderingGives) {
+    const char* cases[] = {
+        R"({"name": "Plain", "layers": [{"wave": "sine", "frequency": 300, "duration": 0.1}]})",
+        R"({"name": "Repeats", "sampleRate": 22050, "layers": [{"wave": "square", "frequency": 300, "duration": 0.03, "count": 4,
+            "interval": 0.07, "start": 0.013}, {"wave": "noise", "duration": 0.2, "envelope": {"release": 0.31}}]})",
+        R"({"name": "Notes", "sampleRate": 8000, "tempo": 97, "tracks": [{"wave": "saw", "notes": "A4:1 R:0.5 C5+E5:1.5", "repeat": 3,
+            "legato": 1.3, "envelope": {"release": 0.2}}]})",
+        R"({"name": "Looped", "sampleRate": 8000, "tempo": 90, "loop": true, "tracks": [{"wave": "triangle", "notes": "A4:1 C5:3"}]})",
+        R"({"name": "Echo", "sampleRate": 11025, "layers": [{"wave": "sine", "frequency": 200, "duration": 0.05}], "echo": {"delay": 0.13, "feedback": 0.6}})",
+        R"({"name": "DryEcho", "layers": [{"wave": "sine", "frequency": 200, "duration": 0.05}], "echo": {"delay": 0.1, "feedback": 0}})",
+        R"({"name": "MutedEcho", "layers": [{"wave": "sine", "frequency": 200, "duration": 0.05}], "echo": {"mix": 0}})",
+        R"({"name": "Shortened", "length": 0.04, "layers": [{"wave": "sine", "frequency": 200, "duration": 0.3}]})",
+        R"({"name": "Lengthened", "length": 0.5, "layers": [{"wave": "sine", "frequency": 200, "duration": 0.03}], "echo": {"delay": 0.2}})",
+        R"({"name": "LoopedEcho", "loop": true, "tempo": 200, "tracks": [{"wave": "sine", "notes": "A4:2"}], "echo": {"delay": 0.4}})",
+    };
+    for (const char* text : cases) {
+        const engine::SynthClipDesc d = engine::ParseSynthClip(json::parse(text), "t");
+        EXPECT_EQ(engine::SynthSampleCount(d), engine::RenderSynthSamples(d).size()) << d.name;
+    }
+}
+
+TEST(Synth, ALazyClipKnowsItsLengthAndRendersOnlyWhenItsSamplesAreRead) {
+    auto clip = engine::SynthesizeClipLazily(json::parse(R"({"name": "L", "sampleRate": 8000,
+        "layers": [{"wave": "sine", "frequency": 200, "duration": 0.2, "envelope": {"release": 0.05}}]})"), "t");
+    EXPECT_EQ(clip->samples(), 2000);
+    EXPECT_FLOAT_EQ(clip->length(), 0.25f);
+    EXPECT_FALSE(clip->rendered());
+    EXPECT_EQ(clip->data().size(), 2000u);
+    EXPECT_TRUE(clip->rendered());
+}
+
+// Every sound the game ships, in a file of its own or inline in the library.
+TEST(Synth, EveryShippedSoundHasTheSampleCountItsRenderingGives) {
+    std::vector<json> found;
+    auto collect = [&](auto& self, const json& j) -> void {
+        if (j.is_object() && j.contains("name") && (j.contains("layers") || j.contains("tracks"))) found.push_back(j);
+        if (j.is_structured())
+            for (const json& child : j) self(self, child);
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(engine::ContentRoot() / "assets" / "Audio"))
+        if (entry.path().extension() == ".json") {
+            std::ifstream in(entry.path());
+            collect(collect, json::parse(in));
+        }
+    ASSERT_GT(found.size(), 20u);
+    for (const json& j : found) {
+        const engine::SynthClipDesc d = engine::ParseSynthClip(j, "t");
+        EXPECT_EQ(engine::SynthSampleCount(d), engine::RenderSynthSamples(d).size()) << d.name;
+    }
+}

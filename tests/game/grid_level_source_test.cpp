@@ -43,22 +43,39 @@ TEST(LevelSourceTest, LayersAreHeightsAndTheFirstRowIsNorthmost) {
               (std::vector<glm::ivec3>{{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
     EXPECT_TRUE(level.grid.Find({0, 0, 0})->isStartingTile);
 
-    const Json* end = FindObject(level.document, TileId({1, 1, 0}));
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ((*end)["layer"], "Tiles");
-    EXPECT_EQ((*end)["transform"]["position"], Json::parse("[1.0, 1.0, 0.0]"));
-    EXPECT_EQ(TileFields(level.document, {1, 1, 0})["m_isEndingTile"], true);
-    std::vector<std::string> types;
-    for (const Json& c : (*end)["components"]) types.push_back(c["type"]);
-    EXPECT_EQ(types, (std::vector<std::string>{"BoxCollider", "MeshRenderer", "Tile"}));
+    // Plain tiles are built from a compact record, in the order the layers draw them.
+    ASSERT_EQ(level.plainTiles.size(), 4u);
+    EXPECT_EQ(FindObject(level.document, TileId({1, 1, 0})), nullptr);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(level.plainTiles[i].cell, level.grid.Cells()[i]);
+    EXPECT_TRUE(level.plainTiles[1].isStartingTile);
+    EXPECT_TRUE(level.plainTiles[3].isEndingTile);
+    EXPECT_FALSE(level.plainTiles[3].isStartingTile || level.plainTiles[3].isCrackedTile);
 }
 
-TEST(LevelSourceTest, DerivedFacesAreWrittenIntoTheTiles) {
+TEST(LevelSourceTest, FacesAreDerivedFromTheNeighbours) {
     LevelSource level = Read(R"({"layers": [["S#"]]})");
-    const Json& west = TileFields(level.document, {0, 0, 0});
-    EXPECT_EQ(west["m_topDirections"], Json::parse(R"(["East", "South"])"));
-    EXPECT_EQ(west["m_rightDirections"], Json::array());
-    EXPECT_EQ(west["m_backDirections"], Json::parse(R"(["East", "North"])"));
+    const TileFaces& west = *level.grid.Find({0, 0, 0});
+    EXPECT_EQ(west.topDirections, (std::vector<InputDirections>{InputDirections::East, InputDirections::South}));
+    EXPECT_EQ(west.rightDirections, std::vector<InputDirections>{});
+    EXPECT_EQ(west.backDirections, (std::vector<InputDirections>{InputDirections::East, InputDirections::North}));
+}
+
+// What the loader still reads: a tile with components (or a template, a parent, a field it
+// checks itself) is an entry of the document, its faces written into its Tile's fields.
+TEST(LevelSourceTest, ATileTheLoaderReadsIsADocumentEntryWithItsFaces) {
+    LevelSource level = Read(R"({"layers": [["S#"]], "tiles": [{"at": [1, 0, 0], "components": [{"type": "Extra"}]},
+                                                                 {"at": [0, 0, 0], "fields": {"m_isEndingTile": 1}}]})");
+    EXPECT_TRUE(level.plainTiles.empty());
+    const Json* east = FindObject(level.document, TileId({1, 0, 0}));
+    ASSERT_NE(east, nullptr);
+    EXPECT_EQ((*east)["name"], "Tile (1, 0, 0)");
+    EXPECT_EQ((*east)["layer"], "Tiles");
+    EXPECT_EQ((*east)["transform"]["position"], Json::parse("[1.0, 0.0, 0.0]"));
+    std::vector<std::string> types;
+    for (const Json& c : (*east)["components"]) types.push_back(c["type"]);
+    EXPECT_EQ(types, (std::vector<std::string>{"BoxCollider", "MeshRenderer", "Tile", "Extra"}));
+    EXPECT_EQ(TileFields(level.document, {1, 0, 0})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
+    EXPECT_EQ(TileFields(level.document, {0, 0, 0})["m_isEndingTile"], 1);   // the loader's to refuse
 }
 
 TEST(LevelSourceTest, LegendAndTileEntriesRefineTiles) {
@@ -72,7 +89,7 @@ TEST(LevelSourceTest, LegendAndTileEntriesRefineTiles) {
     EXPECT_EQ(cracked["m_backDirections"], Json::array());                // disabled face
     EXPECT_EQ((*FindObject(level.document, TileId({1, 0, 0})))["components"].back()["type"], "Extra");
     // The neighbour's south face no longer walks onto the disabled face.
-    EXPECT_EQ(TileFields(level.document, {0, 0, 0})["m_backDirections"], Json::parse(R"(["North"])"));
+    EXPECT_EQ(level.grid.Find({0, 0, 0})->backDirections, std::vector<InputDirections>{InputDirections::North});
 }
 
 TEST(LevelSourceTest, ObjectsOnATileStandOnItsTop) {

@@ -3,6 +3,8 @@
 #include "engine/content/BuildList.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Find.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -127,6 +129,47 @@ TEST_F(LevelTest, ABrokenLevelFailsToLoadAndLeavesTheSceneAsItWas) {
                                              .reason = "unknown component type 'Nope'"}));
     EXPECT_TRUE(log.Lines(engine::LogType::Error).empty()) << "the caller prints the error, the engine does not";
     EXPECT_NE(engine::FindWithTag("Player"), nullptr);
+}
+
+// A plain tile is built directly, as the loader would have built its entry; the document may
+// still name it by its id, and may not take that id for another object.
+TEST_F(LevelTest, APlainTileIsTheObjectItsEntryWouldBe) {
+    ASSERT_TRUE(LoadLevelText(Json::parse(R"({"layers": [["S#E"]],
+        "objects": [{"id": "camera", "components": [{"type": "FollowCamera",
+                     "fields": {"m_Follow": "tile_1_0_0", "m_LookAt": "tile_2_0_0/Tile"}}]}]})")));
+    engine::GameObject* middle = engine::FindObjectByName(TileName({1, 0, 0}));
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->layer(), GridGeometry::tileLayer);
+    EXPECT_EQ(middle->tag(), "Untagged");
+    EXPECT_EQ(middle->transform().position(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(middle->transform().parent(), nullptr);
+    const auto& components = middle->components();
+    ASSERT_EQ(components.size(), 3u);
+    EXPECT_NE(dynamic_cast<engine::BoxCollider*>(components[0].get()), nullptr);
+    auto* renderer = dynamic_cast<engine::MeshRenderer*>(components[1].get());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->mesh(), engine::PrimitiveMesh::Cube);
+    EXPECT_TRUE(renderer->isStatic());
+    Tile* tile = dynamic_cast<Tile*>(components[2].get());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->IsStartingTile() || tile->IsEndingTile() || tile->IsCrackedTile());
+    EXPECT_TRUE(tile->IsDirectionValid(O::OnTile, D::East));
+    EXPECT_TRUE(tile->IsDirectionValid(O::OnTile, D::West));
+    EXPECT_FALSE(tile->IsDirectionValid(O::OnTile, D::North));
+    EXPECT_TRUE(TileAt({0, 0, 0})->IsStartingTile());
+    EXPECT_TRUE(TileAt({2, 0, 0})->IsEndingTile());
+    auto* camera = engine::FindObjectOfType<engine::FollowCamera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->Follow(), &middle->transform());
+    EXPECT_EQ(camera->LookAt(), &TileAt({2, 0, 0})->transform());
+
+    auto taken = LoadLevelText(Json::parse(R"({"layers": [["S#"]], "objects": [{"id": "tile_1_0_0"}]})"));
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().reason, "duplicate id 'tile_1_0_0'");
+    auto dangling = LoadLevelText(Json::parse(R"({"layers": [["S#"]], "objects": [{"id": "camera",
+        "components": [{"type": "FollowCamera", "fields": {"m_Follow": "tile_5_0_0"}}]}]})"));
+    ASSERT_FALSE(dangling);
+    EXPECT_EQ(dangling.error().reason, "dangling reference 'tile_5_0_0': no object with id 'tile_5_0_0' in this file");
 }
 
 TEST_F(LevelTest, ATileUnderAPlatformStartsInItsOwnCell) {

@@ -105,10 +105,7 @@ protected:
 
 class EndingTileTest : public EngineTest {
 protected:
-    EndingTileTest() {
-        Author(ending, R"({"m_isEndingTile": true})");
-        hero.SetTag("Player");
-    }
+    EndingTileTest() { hero.SetTag("Player"); }
     // A move has just finished: the time it was announced at.
     float PlayerMoved() {
         EventDispatcher::Dispatch(PlayerMovedEvent(nullptr, InputDirections::East));
@@ -116,7 +113,15 @@ protected:
     }
     void StepSeconds(float s) { engine().StepSeconds(s); }
 
-    Tile& ending = engine().CreateObject("ending").AddComponent<Tile>();
+    // Authored before it is enabled, as a level's tiles are.
+    Tile& ending = [this]() -> Tile& {
+        engine::GameObject& object = engine().CreateObject("ending");
+        object.SetActive(false);
+        Tile& tile = object.AddComponent<Tile>();
+        Author(tile, R"({"m_isEndingTile": true})");
+        object.SetActive(true);
+        return tile;
+    }();
     Tile& plain = engine().CreateObject("plain").AddComponent<Tile>();
     engine::GameObject& hero = engine().CreateObject("hero");
     EndOfLevelListener& listener = engine().CreateObject("listener").AddComponent<EndOfLevelListener>();
@@ -183,7 +188,34 @@ TEST_F(EndingTileTest, ADisabledTileDoesNotListen) {
     PlayerMoved();
     StepSeconds(0.3f);
     EXPECT_TRUE(listener.times.empty());
-    EXPECT_EQ(EventDispatcher::HandlerCount<PlayerMovedEvent>(), 1u);   // the plain tile's
+    EXPECT_EQ(EventDispatcher::HandlerCount<PlayerMovedEvent>(), 0u);
+}
+
+// A tile that cannot answer a move does not listen for one, so a level's tiles cost a move
+// nothing; while the bus is busy, its calls still wait their turn in the bus's queue.
+TEST_F(EndingTileTest, OnlyTheEndingTileListensAndABusyBusStillQueuesTheOthers) {
+    EXPECT_EQ(EventDispatcher::HandlerCount<PlayerMovedEvent>(), 1u);
+    EventDispatcher::Dispatch(PlayerMovedEvent(nullptr, InputDirections::East));
+    plain.SetEnabled(false);   // outside a delivery, with nothing queued: nothing to do
+    EXPECT_TRUE(EventDispatcher::IsIdle());
+
+    struct Busy : engine::Component {
+        Tile* tile = nullptr;
+        void OnMoved(PlayerMovedEvent) { tile->SetEnabled(!tile->enabled()); }
+    };
+    Busy& busy = engine().CreateObject("busy").AddComponent<Busy>();
+    busy.tile = &plain;
+    auto handler = EventDispatcher::Action<PlayerMovedEvent>::Bind<&Busy::OnMoved>(&busy);
+    EventDispatcher::AddListener<PlayerMovedEvent>(handler);
+    PlayerMoved();   // enabled inside the delivery: its subscription waits in the queue
+    EXPECT_FALSE(EventDispatcher::IsIdle());
+    Step(1);
+    EXPECT_TRUE(EventDispatcher::IsIdle());
+    EXPECT_EQ(EventDispatcher::HandlerCount<PlayerMovedEvent>(), 3u);
+    PlayerMoved();   // and disabled inside the next: it leaves the set again
+    Step(1);
+    EXPECT_EQ(EventDispatcher::HandlerCount<PlayerMovedEvent>(), 2u);
+    EventDispatcher::RemoveListener<PlayerMovedEvent>(handler);
 }
 
 }  // namespace

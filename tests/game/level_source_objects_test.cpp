@@ -45,8 +45,9 @@ TEST(LevelSourceObjectsTest, APlatformsTileAndItsNeighboursAreOpenAtEveryStop) {
     // At its stop the bridge joins (1, 0, 0) and (3, 0, 0); at home it only has its sides to climb
     // down onto. West of (3, 0, 0) is open only while the bridge is there.
     EXPECT_EQ(TileFields(level.document, {2, 0, 1})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
-    EXPECT_EQ(TileFields(level.document, {1, 0, 0})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
-    EXPECT_EQ(TileFields(level.document, {3, 0, 0})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
+    const std::vector<InputDirections> open = {InputDirections::East, InputDirections::West, InputDirections::South};
+    EXPECT_EQ(level.grid.Find({1, 0, 0})->topDirections, open);
+    EXPECT_EQ(level.grid.Find({3, 0, 0})->topDirections, open);
     EXPECT_EQ(Texts(level), std::vector<std::string>{}) << "valid: the far side is reached by riding";
 }
 

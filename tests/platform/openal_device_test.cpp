@@ -43,6 +43,16 @@ protected:
         }
         return true;
     }
+    // Updates the device (up to a generous limit) until it holds that many buffers.
+    bool UpdatedUntilBuffers(std::size_t count) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (device->BufferCount() < count) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            device->Update(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
     std::unique_ptr<OpenAlDevice> device;
 };
 
@@ -75,12 +85,45 @@ TEST_F(OpenAlTest, VoicesShareAClipsBufferUntilTheClipIsGone) {
     auto a = device->CreateVoice(), b = device->CreateVoice();
     device->SetClip(a, clip);
     device->SetClip(b, clip);
+    EXPECT_EQ(device->BufferCount(), 0u);   // made when a voice first plays the clip
+    device->Play(a);
+    device->Play(b);
     EXPECT_EQ(device->BufferCount(), 1u);
     device->SetClip(a, nullptr);
     device->DestroyVoice(b);
     clip.reset();
     device->Update(0.016f);
     EXPECT_EQ(device->BufferCount(), 0u);
+}
+
+// A clip that is not rendered yet is rendered aside when a voice plays it: the voice counts as
+// playing at once and is heard once the samples are there. A clip only set is never rendered.
+TEST_F(OpenAlTest, AClipIsRenderedAsideWhenFirstPlayed) {
+    auto lazy = [] {
+        return std::make_shared<engine::AudioClip>("lazy", 22050, std::size_t{2205}, [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return std::vector<float>(2205, 0.25f);
+        });
+    };
+    auto idle = lazy(), played = lazy();
+    auto a = device->CreateVoice(), b = device->CreateVoice();
+    device->SetClip(a, idle);
+    device->SetClip(b, played);
+    device->Play(b);
+    EXPECT_TRUE(device->IsPlaying(b));
+    EXPECT_TRUE(UpdatedUntilBuffers(1));
+    EXPECT_TRUE(FinishesWithin(b, std::chrono::seconds(5)));
+    EXPECT_FALSE(idle->rendered());
+
+    // Stopped while it waits for its samples, it never starts.
+    auto c = device->CreateVoice();
+    auto stopped = lazy();
+    device->SetClip(c, stopped);
+    device->Play(c);
+    device->Stop(c);
+    EXPECT_FALSE(device->IsPlaying(c));
+    EXPECT_TRUE(UpdatedUntilBuffers(2));
+    EXPECT_FALSE(device->IsPlaying(c));
 }
 
 TEST_F(OpenAlTest, NothingToPlayAndUnknownVoicesAreHarmless) {
