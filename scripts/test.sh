@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 #   scripts/test.sh              optimised build with debug info (build/release)
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build/asan,
+#                                with clang also the fuzz harnesses: scripts/asan-tree.sh)
 #   scripts/test.sh --tsan       ThreadSanitizer (build/tsan), only the tests of engines
 #                                running side by side on threads
 set -euo pipefail
@@ -26,17 +27,14 @@ if [ "${1:-}" = "--tsan" ]; then
 fi
 
 if [ "${1:-}" = "--sanitize" ]; then
-  BUILD=build/asan
-  CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DQUENVALE_SANITIZE=ON -DQUENVALE_BENCH=OFF)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  source scripts/asan-tree.sh
+  BUILD=$ASAN_BUILD
+  asan_configure
 else
   BUILD=build/release
-  CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 
-cmake -S . -B "$BUILD" -G Ninja "${CONFIG[@]}"
 cmake --build "$BUILD" -j"$JOBS"
 
 # Windowed tests need a display: without one, they run under a virtual X server with
