@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 JOBS=${QUENVALE_JOBS:-$(nproc)}  # QUENVALE_JOBS caps the build and test jobs on a shared machine
+CTEST_EXTRA=()
 
 if [ "${1:-}" = "--tsan" ]; then
   BUILD=build/tsan
@@ -30,6 +31,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   source scripts/asan-tree.sh
   BUILD=$ASAN_BUILD
   asan_configure
+  # clang 14's LeakSanitizer can crash in its own thread tracer at exit ("Tracer caught
+  # signal 11") after every test passed; a test that fails a second time still fails.
+  CTEST_EXTRA=(--repeat until-pass:2)
 else
   BUILD=build/release
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,4 +49,4 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   export LIBGL_ALWAYS_SOFTWARE=1
 fi
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-"${RUNNER[@]}" ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+"${RUNNER[@]}" ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300 "${CTEST_EXTRA[@]}"
