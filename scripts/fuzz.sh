@@ -1,30 +1,26 @@
 #!/usr/bin/env bash
-# Fuzzing the loaders with libFuzzer: a clang build of its own in build/fuzz, with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Fuzzing the loaders with libFuzzer: clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# in the tree the sanitized tests build in too (build/asan, scripts/asan-tree.sh), so after
+# `scripts/test.sh --sanitize` the harnesses are already built.
 #   scripts/fuzz.sh build                  configure and build the harnesses
 #   scripts/fuzz.sh replay                 every corpus file once through its harness
 #   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness (all by default) for SECONDS
 # Harnesses are tests/fuzz/fuzz_<name>.cpp, their corpora tests/fuzz/corpus/<name> (kept in
 # the repository; a crash found is added there as a regression file). New inputs a run finds
-# go to build/fuzz/found/<name>, crashes to build/fuzz/crashes/.
+# go to build/asan/found/<name>, crashes to build/asan/crashes/.
 # QUENVALE_FUZZ_JOBS harnesses run at once (3), each on one core, under a memory limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-BUILD=build/fuzz
+source scripts/asan-tree.sh
+BUILD=$ASAN_BUILD
 CORPUS=tests/fuzz/corpus
 RSS_LIMIT_MB=${QUENVALE_FUZZ_RSS_MB:-2048}
 PARALLEL=${QUENVALE_FUZZ_JOBS:-3}
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS=null
 
-CXX=$(command -v clang++-14 || command -v clang++ || true)
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
-if [ -z "$CXX" ] || ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
-     "$CXX" -x c++ -fsanitize=fuzzer - -o "$probe/probe" 2>/dev/null; then
+asan_find_fuzz_compiler
+if [ -z "$ASAN_FUZZ_CXX" ]; then
   echo "fuzz: clang with libFuzzer is missing (clang-14 and libclang-rt-14-dev; scripts/install-deps.sh installs them)" >&2
   exit 1
 fi
@@ -34,9 +30,8 @@ harnesses() {
 }
 
 build() {
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUENVALE_FUZZ=ON -DQUENVALE_SANITIZE=ON -DQUENVALE_TESTS=OFF -DQUENVALE_BENCH=OFF >/dev/null
-  cmake --build "$BUILD" -j"${QUENVALE_JOBS:-$(nproc)}"
+  asan_configure >/dev/null
+  cmake --build "$BUILD" -j"${QUENVALE_JOBS:-$(nproc)}" --target $(harnesses | sed 's/^/fuzz_/')
 }
 
 replay() {

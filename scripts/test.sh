@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 #   scripts/test.sh              optimised build with debug info (build/release)
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build/asan)
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer (build/asan,
+#                                with clang also the fuzz harnesses: scripts/asan-tree.sh)
 #   scripts/test.sh --tsan       ThreadSanitizer (build/tsan), only the tests of engines
 #                                running side by side on threads
 #   scripts/test.sh --shuffle    every test program of build/release in a random order, five
@@ -10,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 JOBS=${QUENVALE_JOBS:-$(nproc)}  # QUENVALE_JOBS caps the build and test jobs on a shared machine
+CTEST_EXTRA=()
 
 if [ "${1:-}" = "--tsan" ]; then
   BUILD=build/tsan
@@ -34,17 +36,17 @@ if [ "${1:-}" = "--shuffle" ]; then
 fi
 
 if [ "${1:-}" = "--sanitize" ]; then
-  BUILD=build/asan
-  CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DQUENVALE_SANITIZE=ON -DQUENVALE_BENCH=OFF)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  source scripts/asan-tree.sh
+  BUILD=$ASAN_BUILD
+  asan_configure
+  # clang 14's LeakSanitizer can crash in its own thread tracer at exit ("Tracer caught
+  # signal 11") after every test passed; a test that fails a second time still fails.
+  CTEST_EXTRA=(--repeat until-pass:2)
 else
   BUILD=build/release
-  CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 
-cmake -S . -B "$BUILD" -G Ninja "${CONFIG[@]}"
 cmake --build "$BUILD" -j"$JOBS"
 
 # Windowed tests need a display: without one, they run under a virtual X server with
@@ -65,4 +67,4 @@ if [ "$SHUFFLE" = 1 ]; then
   done
   exit 0
 fi
-"${RUNNER[@]}" ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+"${RUNNER[@]}" ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300 "${CTEST_EXTRA[@]}"

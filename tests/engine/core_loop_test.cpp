@@ -1,6 +1,7 @@
 #include "core_util.h"
 
 #include "engine/core/Delegate.h"
+#include "support/AnonymousNamespace.h"
 
 using namespace engine;
 
@@ -38,7 +39,7 @@ TEST(DelegateTest, EqualByMethodAndReceiver) {
     EXPECT_FALSE(D::Bind<&Receiver::A>(&r1) == D::Bind<&Receiver::B>(&r1));
     EXPECT_FALSE(D::Bind<&Receiver::A>(&r1) == D::Bind<&Receiver::A>(&r2));
     EXPECT_EQ(D::Bind<&Receiver::A>(&r1).Hash(), D::Bind<&Receiver::A>(&r1).Hash());
-    EXPECT_EQ(D::Bind<&Receiver::A>(&r1).MethodName(), "{anonymous}::Receiver::A");
+    EXPECT_EQ(D::Bind<&Receiver::A>(&r1).MethodName(), QUENVALE_ANONYMOUS_NAMESPACE "::Receiver::A");
 }
 
 TEST(DelegateTest, KnowsWhenItsReceiverIsGone) {

@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/AnonymousNamespace.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -215,8 +216,8 @@ TEST_F(DispatcherTest, TraceListsTheReceiversOfACompletedDelivery) {
                                             "Dispatching event: PlayerMovedEvent\n"
                                             "Sender: Input\n"
                                             "Receivers: \n"
-                                            "    Action: {anonymous}::Listener::OnPlayerMoved on Alpha (Listener)\n"
-                                            "    Action: {anonymous}::Listener::OnPlayerMoved on Beta (Listener)\n",
+                                            "    Action: " QUENVALE_ANONYMOUS_NAMESPACE "::Listener::OnPlayerMoved on Alpha (Listener)\n"
+                                            "    Action: " QUENVALE_ANONYMOUS_NAMESPACE "::Listener::OnPlayerMoved on Beta (Listener)\n",
                                             "Dispatching event: GameOverEvent\n"
                                             "Sender: \n"
                                             "Receivers: \n",

@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/AnonymousNamespace.h"
 
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
@@ -56,7 +57,7 @@ private:
 void RunLeakyTest() { LeakyTest().Run(); }
 
 TEST(EngineFixtureTest, TearDownFailsOnAHandlerLeftSubscribed) {
-    EXPECT_NONFATAL_FAILURE(RunLeakyTest(), "GameOverEvent: {anonymous}::Stray::On on object");
+    EXPECT_NONFATAL_FAILURE(RunLeakyTest(), "GameOverEvent: " QUENVALE_ANONYMOUS_NAMESPACE "::Stray::On on object");
     // The handler went with its engine's bus: the next engine starts with none.
     engine::Engine next;
     EXPECT_EQ(EventDispatcher::TotalHandlerCount(), 0u);
