@@ -5,8 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/UndoHistory.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/levels/LevelProgress.h"
 
 #include <algorithm>
 
@@ -136,6 +138,10 @@ engine::Routine SceneLoader::EndOfLevel() {
     // A level opened directly (not from the level select) still counts as the one played, so
     // its end leads on to the level after it.
     LevelAsset* current = m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene();
+    if (current) {
+        const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
+        LevelProgress::RecordFinished(*current, history ? history->Moves() : 0);
+    }
     if (current && current->LastCheckpoint()) current->LastCheckpoint()->ResetValue();
     auto found = std::find_if(m_levels.begin(), m_levels.end(), [&](const auto& l) { return current && l.get() == current; });
     const auto next = found == m_levels.end() ? 0 : static_cast<std::size_t>(found - m_levels.begin()) + 1;

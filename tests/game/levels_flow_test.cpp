@@ -133,9 +133,10 @@ protected:
             if (c->Index() == n) return *c;
         throw std::runtime_error("no checkpoint");
     }
-    std::vector<std::string> LevelButtons() {
+    // Every chapter's buttons, or with `shownOnly` those of the chapter on show.
+    std::vector<std::string> LevelButtons(bool shownOnly = false) {
         std::vector<std::string> names;
-        for (auto* b : engine::FindObjectsOfType<LevelButton>())
+        for (auto* b : engine::FindObjectsOfType<LevelButton>(!shownOnly))
             if (!b->gameObject().IsBeingDestroyed()) names.push_back(b->gameObject().name());
         return names;
     }
@@ -159,6 +160,20 @@ TEST_F(FlowTest, TheMenuOffersOneButtonPerLevelInListOrderRebuiltAtEachShowing) 
     list.SetActive(true);
     Step();
     EXPECT_TRUE(LevelButtons().empty());
+}
+
+TEST_F(FlowTest, TheMenuShowsOneChapterAtATimeAndATabShowsAnother) {
+    std::vector<std::string> levels;
+    for (const auto& level : Loader().Levels()) levels.push_back(level->LevelName());
+    ASSERT_EQ(levels.size(), 31u);
+    const std::vector<std::string> first(levels.begin(), levels.begin() + 9);
+    EXPECT_EQ(LevelButtons(true), first);
+    ASSERT_TRUE(Widget("Chapter 4").Press());
+    Step();
+    const std::vector<std::string> last(levels.begin() + 23, levels.end());
+    EXPECT_EQ(LevelButtons(true), last);
+    Choose(levels.back());   // a level of a later chapter opens as any other
+    EXPECT_EQ(engine().activeSceneBuildIndex(), Loader().Levels().back()->SceneReference().BuildIndex());
 }
 
 TEST_F(FlowTest, TheFadeIsOpaqueAtAThirdOfItsTimeAndTheLoadBeginsWhenItEnds) {
