@@ -25,6 +25,7 @@
 #include "game/levels/LevelAsset.h"
 #include "game/levels/ChapterTab.h"
 #include "game/levels/LevelButton.h"
+#include "game/levels/LevelResult.h"
 #include "game/levels/LevelSelectUI.h"
 #include "game/levels/MainMenuScreen.h"
 #include "game/levels/SceneLoader.h"
@@ -60,6 +61,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<LevelSelectUI>("LevelSelectUI");
     engine::RegisterComponent<LevelButton>("LevelButton");
     engine::RegisterComponent<ChapterTab>("ChapterTab");
+    engine::RegisterComponent<LevelResult>("LevelResult");
     engine::RegisterComponent<SettingsManager>("SettingsManager");
     engine::RegisterComponent<PresentationSettings>("PresentationSettings");
     engine::RegisterComponent<MainMenuScreen>("MainMenuScreen");

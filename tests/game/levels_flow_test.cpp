@@ -29,6 +29,7 @@
 #include "game/input/InputManager.h"
 #include "game/level/Checkpoint.h"
 #include "game/levels/LevelButton.h"
+#include "game/levels/LevelResult.h"
 #include "game/levels/SceneLoader.h"
 #include "game/levels/SettingsManager.h"
 #include "game/narrative/HeadsUpDisplay.h"
@@ -231,6 +232,35 @@ TEST_F(FlowTest, ARestartResumesAtTheHighestCheckpointAndTheLevelChosenAgainStar
     EXPECT_EQ(HeroTile(), glm::ivec3(0, 0, 0));
     EXPECT_FALSE(CheckpointNumber(1).triggered());
     EXPECT_FALSE(Display().ArrowCounterPanel()->activeSelf());   // no arrows: the panel is left alone
+}
+
+// The result shows through the fade-out without holding it up; a press in that time picks
+// where the level leads, and the level counts as finished either way.
+TEST_F(FlowTest, TheResultAtALevelsEndShowsItsFiguresAndItsButtonsPickWhereItLeads) {
+    const struct {
+        const char* press;   // nothing for the level's own way on
+        bool toTower, toMenu;
+    } cases[] = {{nullptr, true, false}, {"Next", true, false}, {"Replay", false, false}, {"To the menu", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press ? c.press : "no press");
+        Choose("First Climb");
+        EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
+        Step();
+        EXPECT_EQ(Widget<engine::Text>("Result title").text(), "First Climb");
+        EXPECT_TRUE(Widget<engine::Text>("Result figures").text().starts_with("Moves 0   Par 16"))
+            << Widget<engine::Text>("Result figures").text();
+        if (c.press) {
+            ASSERT_TRUE(Widget(c.press).Press());
+        }
+        Settle();
+        EXPECT_EQ(engine().activeSceneBuildIndex(), c.toTower ? tower : c.toMenu ? 0 : firstClimb);
+        EXPECT_FALSE(engine::FindObjectOfType<LevelResult>(true)->IsShown());
+        EXPECT_EQ(engine::PreferenceStore::Current().GetInt("Progress.First Climb.best"), 1);
+        if (!c.toMenu) {
+            ASSERT_TRUE(engine().LoadScene(0));
+            Step();
+        }
+    }
 }
 
 TEST_F(FlowTest, TheEndOfALevelLeadsToTheNextAndTheLastToTheMainMenu) {
