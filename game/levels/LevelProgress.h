@@ -2,12 +2,11 @@
 // The player's progress, kept in the preference store beside the settings (so it is saved the
 // same way: atomically, a corrupt file set aside with one warning) and surviving a restart:
 // per level, whether it was finished and the fewest moves it was finished in.
+#include "engine/core/Object.h"
+
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/core/Object.h"
 
 class LevelAsset;
 
