@@ -23,7 +23,9 @@
 #include "game/narrative/DialogueAsset.h"
 #include "game/narrative/DialogueTrigger.h"
 #include "game/levels/LevelAsset.h"
+#include "game/levels/ChapterTab.h"
 #include "game/levels/LevelButton.h"
+#include "game/levels/LevelResult.h"
 #include "game/levels/LevelSelectUI.h"
 #include "game/levels/MainMenuScreen.h"
 #include "game/levels/SceneLoader.h"
@@ -58,6 +60,8 @@ void RegisterGameTypes() {
     engine::RegisterComponent<SceneLoader>("SceneLoader");
     engine::RegisterComponent<LevelSelectUI>("LevelSelectUI");
     engine::RegisterComponent<LevelButton>("LevelButton");
+    engine::RegisterComponent<ChapterTab>("ChapterTab");
+    engine::RegisterComponent<LevelResult>("LevelResult");
     engine::RegisterComponent<SettingsManager>("SettingsManager");
     engine::RegisterComponent<PresentationSettings>("PresentationSettings");
     engine::RegisterComponent<MainMenuScreen>("MainMenuScreen");

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,6 +72,9 @@ fs::path FollowLinks(fs::path p) {
 
 // A save writes "<file>.tmp-<pid>" first.
 constexpr std::string_view kTemporary = ".tmp-";
+// The temporary file is named by the process, so two engines of one process saving at once
+// would write it and rename it from under each other: one save at a time.
+std::mutex g_saving;
 
 // The JSON writer refuses text that is not UTF-8; what it refuses could not be saved.
 bool IsUtf8(std::string_view text) {
@@ -339,6 +343,7 @@ bool PreferenceStore::Save() {
     }
     fs::path temp = file;
     temp += fmt::format("{}{}", kTemporary, ::getpid());
+    const std::lock_guard saving(g_saving);
     std::string reason = WriteDurably(temp, text);
     if (reason.empty() && ::rename(temp.c_str(), file.c_str()) != 0) reason = ErrnoText();
     if (!reason.empty()) {

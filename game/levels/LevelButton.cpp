@@ -2,12 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "game/levels/LevelAsset.h"
+#include "game/levels/LevelProgress.h"
 
 void LevelButton::Initialize(LevelAsset* levelAsset) {
     m_levelAsset = levelAsset;
     if (!levelAsset) return;
     if (m_image) m_image->SetSprite(levelAsset->Icon());
     if (m_text) m_text->SetText(levelAsset->LevelName());
+    const int best = LevelProgress::BestMoves(*levelAsset);
+    if (m_detail) m_detail->SetText(DetailText(best, levelAsset->Par()));
+    if (m_doneMark) m_doneMark->SetActive(best > 0);
     gameObject().SetName(levelAsset->LevelName());
 }
 
@@ -24,4 +28,10 @@ void LevelButton::OnClick() {
     if (!m_levelAsset) return;
     engine::Log::Info("Clicked on {}", m_levelAsset->LevelName());
     m_levelAsset->LoadLevel();
+}
+
+std::string LevelButton::DetailText(int best, int par) {
+    std::string text = best > 0 ? "Best " + std::to_string(best) : std::string{};
+    if (par > 0) text += (text.empty() ? "Par " : " / Par ") + std::to_string(par);
+    return text;
 }

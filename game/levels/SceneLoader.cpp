@@ -5,8 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/UndoHistory.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/levels/LevelProgress.h"
 
 #include <algorithm>
 
@@ -136,22 +138,35 @@ engine::Routine SceneLoader::EndOfLevel() {
     // A level opened directly (not from the level select) still counts as the one played, so
     // its end leads on to the level after it.
     LevelAsset* current = m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene();
+    if (current) {
+        const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
+        const std::size_t moves = history ? history->Moves() : 0;
+        LevelProgress::RecordFinished(*current, moves);
+        if (m_result) m_result->Show(current->LevelName(), moves, current->Par(), LevelProgress::BestMoves(*current));
+    }
     if (current && current->LastCheckpoint()) current->LastCheckpoint()->ResetValue();
+    // The result shows while the screen fades out; what was pressed by then decides.
+    co_await ScreenFade(0.0f, 1.0f);
+    const LevelResult::Choice choice = m_result && m_result->IsShown() ? m_result->Chosen() : LevelResult::Choice::Next;
     auto found = std::find_if(m_levels.begin(), m_levels.end(), [&](const auto& l) { return current && l.get() == current; });
     const auto next = found == m_levels.end() ? 0 : static_cast<std::size_t>(found - m_levels.begin()) + 1;
     engine::Ref<LevelAsset> previous = m_currentLevel;
-    if (next < m_levels.size() && m_levels[next]) {
+    if (choice == LevelResult::Choice::Replay && current) {
+        m_currentLevel = current;
+        co_await LoadSceneAsync(current->SceneReference().BuildIndex(), false);
+    } else if (choice == LevelResult::Choice::Next && next < m_levels.size() && m_levels[next]) {
         m_currentLevel = m_levels[next];
-        co_await LoadSceneAsync(m_currentLevel->SceneReference().BuildIndex());
+        co_await LoadSceneAsync(m_currentLevel->SceneReference().BuildIndex(), false);
     } else {
         m_currentLevel = nullptr;
-        co_await LoadSceneAsync(m_mainMenu.BuildIndex());
+        co_await LoadSceneAsync(m_mainMenu.BuildIndex(), false);
     }
+    if (m_result) m_result->Hide();
     if (m_lastLoadFailed) m_currentLevel = previous;
 }
 
-engine::Routine SceneLoader::LoadSceneAsync(std::int32_t buildIndex) {
-    co_await ScreenFade(0.0f, 1.0f);
+engine::Routine SceneLoader::LoadSceneAsync(std::int32_t buildIndex, bool fadeOut) {
+    if (fadeOut) co_await ScreenFade(0.0f, 1.0f);
     std::shared_ptr<engine::AsyncOperation> op = engine::Engine::Current().LoadSceneAsync(buildIndex);
     while (op && !op->isDone()) co_await engine::NextFrame{};
     m_lastLoadFailed = !op || op->failed();

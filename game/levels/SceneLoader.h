@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/levels/GameSettings.h"
 #include "game/levels/LevelAsset.h"
+#include "game/levels/LevelResult.h"
 #include "game/levels/SceneReference.h"
 
 #include <cstdint>
@@ -51,6 +52,7 @@ public:
         f("m_fadeDuration", m_fadeDuration);
         f("m_mainMenu", m_mainMenu);
         f("m_levels", m_levels);
+        f("m_result", m_result);
     }
     void CheckFields(engine::ReadContext& ctx) const { engine::CheckDuration(ctx, "m_fadeDuration", m_fadeDuration); }
 
@@ -70,7 +72,7 @@ private:
     engine::Routine LoadLevel(engine::Ref<LevelAsset> level);
     engine::Routine EndOfLevel();
     // Sets m_lastLoadFailed when the engine could not load the scene.
-    engine::Routine LoadSceneAsync(std::int32_t buildIndex);
+    engine::Routine LoadSceneAsync(std::int32_t buildIndex, bool fadeOut = true);
     engine::Routine ScreenFade(float from, float to);
     // Counts a running scene change for IsChangingScene.
     engine::Routine Sequence(engine::Routine body);
@@ -79,6 +81,7 @@ private:
 
     engine::Ref<GameSettings> m_gameSettings;
     float m_fadeDuration = 2.0f;
+    engine::Ref<LevelResult> m_result;
     Quenvale::Utility::SceneReference m_mainMenu;
     std::vector<engine::Ref<LevelAsset>> m_levels;
     engine::Ref<LevelAsset> m_currentLevel;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using engine::LogType;
@@ -212,6 +213,21 @@ TEST_F(PrefsTest, ATemporaryFileOfASaveWhoseProcessDiedIsRemoved) {
     PreferenceStore s(file);
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_TRUE(fs::exists(running));   // a save in progress is left alone
+}
+
+// Two engines of one process save the same file (the game's and a test's, or two sessions).
+TEST_F(PrefsTest, TwoStoresOfOneProcessSavingAtOnceBothSucceed) {
+    PreferenceStore a(file), b(file);
+    a.SetInt("Mute", 1);
+    b.SetInt("Mute", 0);
+    bool aSaved = true, bSaved = true;
+    std::thread other([&] {
+        for (int i = 0; i < 40; ++i) aSaved = a.Save() && aSaved;
+    });
+    for (int i = 0; i < 40; ++i) bSaved = b.Save() && bSaved;
+    other.join();
+    EXPECT_TRUE(aSaved);
+    EXPECT_TRUE(bSaved);
 }
 
 TEST_F(PrefsTest, AFailedSaveKeepsThePreviousFile) {

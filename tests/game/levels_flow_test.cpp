@@ -29,6 +29,7 @@
 #include "game/input/InputManager.h"
 #include "game/level/Checkpoint.h"
 #include "game/levels/LevelButton.h"
+#include "game/levels/LevelResult.h"
 #include "game/levels/SceneLoader.h"
 #include "game/levels/SettingsManager.h"
 #include "game/narrative/HeadsUpDisplay.h"
@@ -133,9 +134,10 @@ protected:
             if (c->Index() == n) return *c;
         throw std::runtime_error("no checkpoint");
     }
-    std::vector<std::string> LevelButtons() {
+    // Every chapter's buttons, or with `shownOnly` those of the chapter on show.
+    std::vector<std::string> LevelButtons(bool shownOnly = false) {
         std::vector<std::string> names;
-        for (auto* b : engine::FindObjectsOfType<LevelButton>())
+        for (auto* b : engine::FindObjectsOfType<LevelButton>(!shownOnly))
             if (!b->gameObject().IsBeingDestroyed()) names.push_back(b->gameObject().name());
         return names;
     }
@@ -159,6 +161,20 @@ TEST_F(FlowTest, TheMenuOffersOneButtonPerLevelInListOrderRebuiltAtEachShowing) 
     list.SetActive(true);
     Step();
     EXPECT_TRUE(LevelButtons().empty());
+}
+
+TEST_F(FlowTest, TheMenuShowsOneChapterAtATimeAndATabShowsAnother) {
+    std::vector<std::string> levels;
+    for (const auto& level : Loader().Levels()) levels.push_back(level->LevelName());
+    ASSERT_EQ(levels.size(), 31u);
+    const std::vector<std::string> first(levels.begin(), levels.begin() + 9);
+    EXPECT_EQ(LevelButtons(true), first);
+    ASSERT_TRUE(Widget("Chapter 4").Press());
+    Step();
+    const std::vector<std::string> last(levels.begin() + 23, levels.end());
+    EXPECT_EQ(LevelButtons(true), last);
+    Choose(levels.back());   // a level of a later chapter opens as any other
+    EXPECT_EQ(engine().activeSceneBuildIndex(), Loader().Levels().back()->SceneReference().BuildIndex());
 }
 
 TEST_F(FlowTest, TheFadeIsOpaqueAtAThirdOfItsTimeAndTheLoadBeginsWhenItEnds) {
@@ -216,6 +232,35 @@ TEST_F(FlowTest, ARestartResumesAtTheHighestCheckpointAndTheLevelChosenAgainStar
     EXPECT_EQ(HeroTile(), glm::ivec3(0, 0, 0));
     EXPECT_FALSE(CheckpointNumber(1).triggered());
     EXPECT_FALSE(Display().ArrowCounterPanel()->activeSelf());   // no arrows: the panel is left alone
+}
+
+// The result shows through the fade-out without holding it up; a press in that time picks
+// where the level leads, and the level counts as finished either way.
+TEST_F(FlowTest, TheResultAtALevelsEndShowsItsFiguresAndItsButtonsPickWhereItLeads) {
+    const struct {
+        const char* press;   // nothing for the level's own way on
+        bool toTower, toMenu;
+    } cases[] = {{nullptr, true, false}, {"Next", true, false}, {"Replay", false, false}, {"To the menu", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press ? c.press : "no press");
+        Choose("First Climb");
+        EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
+        Step();
+        EXPECT_EQ(Widget<engine::Text>("Result title").text(), "First Climb");
+        EXPECT_TRUE(Widget<engine::Text>("Result figures").text().starts_with("Moves 0   Par 16"))
+            << Widget<engine::Text>("Result figures").text();
+        if (c.press) {
+            ASSERT_TRUE(Widget(c.press).Press());
+        }
+        Settle();
+        EXPECT_EQ(engine().activeSceneBuildIndex(), c.toTower ? tower : c.toMenu ? 0 : firstClimb);
+        EXPECT_FALSE(engine::FindObjectOfType<LevelResult>(true)->IsShown());
+        EXPECT_EQ(engine::PreferenceStore::Current().GetInt("Progress.First Climb.best"), 1);
+        if (!c.toMenu) {
+            ASSERT_TRUE(engine().LoadScene(0));
+            Step();
+        }
+    }
 }
 
 TEST_F(FlowTest, TheEndOfALevelLeadsToTheNextAndTheLastToTheMainMenu) {
