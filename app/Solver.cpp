@@ -17,6 +17,7 @@
 #include "game/grid/GridEntity.h"
 #include "game/grid/Tile.h"
 #include "game/level/PickUp.h"
+#include "game/levels/SceneLoader.h"
 #include "game/levers/Lever_Manager.h"
 #include "game/player/PlayerController.h"
 
@@ -81,8 +82,10 @@ std::string ScriptLines(const Move& move) {
     if (move.kind == MoveKind::Swipe) {
         lines = fmt::format("swipe {} {}\n", move.swipe.x, move.swipe.y);
     } else {
-        // The camera catches up with the hero before the tap lands where the thing is drawn.
-        lines = fmt::format("wait 1\n# {}\ntap {} {}\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
+        // The camera settles before the tap. A thing known by its name is touched where it is
+        // drawn then, whatever framing the screen's shape or a dialogue gives the camera.
+        lines = move.named ? fmt::format("wait 1\ntouch {}\n", move.target)
+                           : fmt::format("wait 1\n# {}\ntap {} {}\n", move.target, std::lround(move.tap.x), std::lround(move.tap.y));
     }
     for (const std::string& line : move.dialogue) lines += line + "\n";
     lines += "settle\n";
@@ -93,8 +96,18 @@ std::string ScriptLines(const Move& move) {
 
 // ------------------------------------------------------------------ LevelPlayer
 
+using EndOfLevelHandler = ev::EventDispatcher::Action<ev::EndOfLevelEvent>;
+
 LevelPlayer::LevelPlayer(std::string level)
-    : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {}
+    : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {
+    engine::Engine::Scope current(m_session.engine());
+    ev::EventDispatcher::AddListener<ev::EndOfLevelEvent>(EndOfLevelHandler::Bind<&LevelPlayer::OnEndOfLevel>(this));
+}
+
+LevelPlayer::~LevelPlayer() {
+    engine::Engine::Scope current(m_session.engine());
+    ev::EventDispatcher::RemoveListener<ev::EndOfLevelEvent>(EndOfLevelHandler::Bind<&LevelPlayer::OnEndOfLevel>(this));
+}
 
 engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string& level) {
     std::unique_ptr<LevelPlayer> player(new LevelPlayer(level));
@@ -113,6 +126,14 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
 engine::Status LevelPlayer::Reload() {
     engine::Engine& engine = m_session.engine();
     engine::Engine::Scope current(engine);
+    // The level flow is started afresh with the level: a scene change the last move began (a
+    // death's reload, the end leading on) goes with the old loader, and no checkpoint it stored
+    // moves the start (a position says where everything stands).
+    if (SceneLoader* loader = SceneLoader::Instance()) {
+        for (const auto& level : loader->Levels())
+            if (level && level->LastCheckpoint()) level->LastCheckpoint()->ResetValue();
+        engine.DestroyImmediate(&loader->gameObject());
+    }
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
@@ -127,8 +148,10 @@ engine::Status LevelPlayer::Reload() {
 engine::Status LevelPlayer::Restore(const Position& position) {
     engine::Engine& engine = m_session.engine();
     engine::Engine::Scope current(engine);
+    m_ended = false;
     if (!m_dirty && RestorePosition(engine, position)) return {};
     if (engine::Status loaded = Reload(); !loaded) return loaded;
+    m_ended = false;
     return RestorePosition(engine, position);
 }
 
@@ -144,7 +167,13 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
     if (!Restore(position)) return moves;
     for (glm::vec2 drag : kSwipes) moves.push_back(Move{.kind = MoveKind::Swipe, .swipe = drag});
     auto tapOn = [&](MoveKind kind, const engine::Component& thing, bool fiend) {
-        if (auto at = TapPointOn(thing.gameObject())) moves.push_back(Move{.kind = kind, .tap = *at, .target = thing.name(), .fiend = fiend});
+        const std::string& name = thing.gameObject().name();
+        const auto& objects = engine().activeScene().objects();
+        const bool named = std::count_if(objects.begin(), objects.end(), [&](const engine::GameObject* o) {
+                               return o->name() == name && !o->IsBeingDestroyed();
+                           }) == 1;
+        if (auto at = TapPointOn(thing.gameObject()))
+            moves.push_back(Move{.kind = kind, .tap = *at, .target = name, .named = named, .fiend = fiend});
     };
     for (engine::GameObject* object : engine().activeScene().objects()) {
         if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
@@ -180,7 +209,7 @@ bool LevelPlayer::Settle(Result& result) {
     std::optional<double> scriptSettled;
     std::optional<ScriptPlayer> reading;
     for (int frame = 0;; ++frame) {
-        if (HeroDead() || frame > kMaxFramesPerMove) return false;
+        if (m_ended || HeroDead() || frame > kMaxFramesPerMove) return false;
         if (reading) {
             const ScriptPlayer::State state = reading->Frame(m_session);
             if (state == ScriptPlayer::State::Failed) return false;
@@ -207,12 +236,6 @@ bool LevelPlayer::Settle(Result& result) {
     return true;
 }
 
-bool LevelPlayer::Won() {
-    for (engine::GameObject* object : engine().activeScene().objects())
-        if (auto* tile = object->GetComponent<Tile>(); tile && tile->IsEndingTile() && tile->HasEndedLevel()) return true;
-    return false;
-}
-
 LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move) {
     engine::Engine::Scope current(engine());
     Result result;
@@ -224,7 +247,8 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
     while (gesture.Advance(touches)) engine.Step();
     if (!Settle(result)) {
         m_dirty = true;
-        if (HeroDead()) result.outcome = Outcome::Died;
+        if (m_ended) result.outcome = Outcome::Won;
+        else if (HeroDead()) result.outcome = Outcome::Died;
         return result;
     }
     auto captured = CapturePosition(engine);
@@ -233,7 +257,7 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
         return result;
     }
     result.position = std::move(*captured);
-    result.outcome = Won() ? Outcome::Won : Outcome::Settled;
+    result.outcome = Outcome::Settled;
     return result;
 }
 

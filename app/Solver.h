@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace Quenvale::Events {
+class EndOfLevelEvent;
+}
+
 namespace app {
 
 // What may be left out of a search, to prove that a level needs it.
@@ -31,7 +35,8 @@ struct Move {
     MoveKind kind = MoveKind::Swipe;
     glm::vec2 swipe{0.0f};   // a swipe's drag
     glm::vec2 tap{0.0f};     // a tap's screen point (as the solver's camera saw it)
-    std::string target;      // what a tap is on, for a comment
+    std::string target;      // what a tap is on
+    bool named = false;      // no other object has the target's name: the script touches it by name
     bool fiend = false;      // a lever tapped from away, which sends the fiend
     float waitAfter = 0;     // seconds it goes on after a script's settle returns (a flight, a message)
     std::vector<std::string> dialogue;   // script lines that read a dialogue it opened through
@@ -46,13 +51,16 @@ public:
     enum class Outcome { Settled, Won, Died, Stuck };
     struct Result {
         Outcome outcome = Outcome::Stuck;
-        Position position;   // when Settled or Won
+        Position position;   // when Settled
         float waited = 0;    // seconds it went on after a script's settle would have returned
         std::vector<std::string> dialogue;   // the lines that read through a dialogue it opened
     };
 
     // The level as a content path or a path on the command line; the error otherwise.
     static engine::Result<std::unique_ptr<LevelPlayer>> Load(const std::string& level);
+    ~LevelPlayer();
+    LevelPlayer(const LevelPlayer&) = delete;
+    LevelPlayer& operator=(const LevelPlayer&) = delete;
 
     const Position& start() const { return m_start; }
     // Script lines that read through a dialogue the level opens with (none for most levels).
@@ -68,11 +76,12 @@ public:
 private:
     explicit LevelPlayer(std::string level);
     engine::Status Reload();
-    bool Won();
+    void OnEndOfLevel(const Quenvale::Events::EndOfLevelEvent&) { m_ended = true; }
     bool HeroDead();
     // Steps until the level is settled, reading through any dialogue that holds input (a tap to
     // finish a sentence and one to go on, the first option of a choice); false when the hero
-    // dies or the level does not settle. dialogue gets the script lines that did the reading.
+    // dies, the level ends (m_ended: the win, before the scene change it starts) or the level
+    // does not settle. dialogue gets the script lines that did the reading.
     bool Settle(Result& result);
 
     std::string m_level;
@@ -80,6 +89,7 @@ private:
     Position m_start;
     std::vector<std::string> m_prelude;
     bool m_dirty = false;   // something may still be under way from the last move: load afresh
+    bool m_ended = false;   // the level's end was announced since the last restore
 };
 
 struct SolveOptions {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -210,8 +211,10 @@ public:
     // encloses is); see Log::AddSink.
     LogSinks& logSinks() { return m_logSinks; }
     // The one random source of the game code: default-seeded, so a headless run is the same
-    // every time, and one per engine, so engines do not draw from each other's sequence.
-    std::mt19937& random() { return m_random; }
+    // every time, and one per engine, so engines do not draw from each other's sequence. Only
+    // presentation draws from it (a sound's clip, pitch and volume): a settled position carries
+    // how far it has been drawn without comparing it.
+    RandomStream& random() { return m_random; }
     // The engine that was current when this one last became current on its thread, if any
     // (its log sinks also hear this one's lines).
     Engine* enclosing() const;
@@ -272,7 +275,7 @@ private:
     // component's teardown may still post work or write a log line.
     WorkQueue m_mainThread;
     LogSinks m_logSinks;
-    std::mt19937 m_random;
+    RandomStream m_random;
     std::vector<std::unique_ptr<Service>> m_services;   // in order of creation
     std::vector<Service*> m_serviceSlots;                // by detail::ServiceSlot
     bool m_shutDown = false;

@@ -137,6 +137,8 @@ public:
         std::optional<bool> shown;
     };
     const CounterView& CounterState(Counter counter) const { return m_counters[static_cast<std::size_t>(counter)]; }
+    // Puts back what a counter was left showing (a position restored), telling no one.
+    void RestoreCounterState(Counter counter, const CounterView& view) { m_counters[static_cast<std::size_t>(counter)] = view; }
 
     // --- settled
     // Nothing is under way that input waits for: no turn open and the gate open, or held only

@@ -116,6 +116,15 @@ engine::Result<Position> CapturePosition(engine::Engine& engine) {
     auto shown = [](const engine::GameObject* panel) { return panel && panel->activeSelf(); };
     out.Bool(display && shown(display->ArrowCounterPanel()));
     out.Bool(display && shown(display->CompanionChargesPanel()));
+    // So is what the board keeps for a display that comes later (the next level's).
+    const Board& board = engine.GetService<Board>();
+    for (Counter counter : {Counter::Arrows, Counter::Charges}) {
+        const Board::CounterView& view = board.CounterState(counter);
+        out.Int(view.shown ? (*view.shown ? 1 : 0) : -1);
+        out.Bool(view.count.has_value());
+        out.Int(view.count.value_or(0));
+    }
+    position.SetRandomDraws(engine.random().draws());
     return position;
 }
 
@@ -138,6 +147,15 @@ engine::Status RestorePosition(engine::Engine& engine, const Position& position)
     }
     const bool arrowsShown = in.Bool();
     const bool chargesShown = in.Bool();
+    Board& board = engine.GetService<Board>();
+    for (Counter counter : {Counter::Arrows, Counter::Charges}) {
+        Board::CounterView view;
+        if (const std::int32_t shown = in.Int(); shown >= 0) view.shown = shown == 1;
+        const bool counted = in.Bool();
+        const std::int32_t count = in.Int();
+        if (counted) view.count = count;
+        board.RestoreCounterState(counter, view);
+    }
     if (in.failed() || !in.atEnd()) return engine::Error{.reason = "the position is not one of this level"};
     std::stable_sort(restored.begin(), restored.end(),
                      [](const IPositionPart* a, const IPositionPart* b) { return a->FinishOrder() < b->FinishOrder(); });
@@ -149,6 +167,7 @@ engine::Status RestorePosition(engine::Engine& engine, const Position& position)
         display->SetArrowCounterTextActive(arrowsShown);
         display->SetCompanionChargesTextActive(chargesShown);
     }
+    engine.random().Seek(position.randomDraws());
     // Everything stands where it stood: no volume greets a body as arriving.
     engine.GetService<engine::PhysicsScene>().world().SyncTriggersQuietly();
     return {};

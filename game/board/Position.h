@@ -27,10 +27,16 @@ public:
     const std::vector<std::int32_t>& words() const { return m_words; }
     std::vector<std::int32_t>& words() { return m_words; }
     std::size_t Hash() const;
-    friend bool operator==(const Position&, const Position&) = default;
+    // How far the engine's random sequence had been drawn. Only presentation draws from it (a
+    // sound's variation), so it is put back with the position but is not part of its value:
+    // positions that differ only there are the same position.
+    std::uint64_t randomDraws() const { return m_randomDraws; }
+    void SetRandomDraws(std::uint64_t draws) { m_randomDraws = draws; }
+    friend bool operator==(const Position& a, const Position& b) { return a.m_words == b.m_words; }
 
 private:
     std::vector<std::int32_t> m_words;
+    std::uint64_t m_randomDraws = 0;
 };
 
 struct PositionHash {

@@ -91,7 +91,8 @@ TEST(HeadlessRunnerTest, TouchTapsTheNamedObjectWhereItIsDrawn) {
                            "assets/levels/one_charge.json");
     ASSERT_EQ(lever.status, 0) << lever.err;
     const engine::Json& state = lever.lines.back()["state"];
-    EXPECT_EQ(state["objects"]["levers"], engine::Json::parse(R"([{"name": "Near Lever", "on": false}, {"name": "Far Lever", "on": true}])"));
+    EXPECT_EQ(state["objects"]["levers"], engine::Json::parse(R"([{"name": "Near Lever", "on": false, "transitioning": false, "inFiendReach": false},
+                                               {"name": "Far Lever", "on": true, "transitioning": false, "inFiendReach": false}])"));
     EXPECT_EQ(state["hero"]["charges"], 1) << "pulled by hand, underfoot";
 }
 

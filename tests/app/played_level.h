@@ -37,6 +37,8 @@ struct PlayedLevel {
         for (const engine::Json& l : lines) n += l.contains("event") && l["event"] == type;
         return n;
     }
+    // The state line the run ended with, whatever scene it is in.
+    const engine::Json& FinalState() const { return lines.back()["state"]; }
     // The last state line; for a level opened alone, the last one before the next scene came.
     const engine::Json& State() const {
         const engine::Json* last = &lines.back();

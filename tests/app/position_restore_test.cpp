@@ -20,6 +20,7 @@ namespace {
 
 struct Capture {
     std::size_t command;      // the first command played after it
+    std::string scene;        // the level it was taken in (the next one, once the first has led on)
     Position position;
     engine::TimeState clock;
     std::size_t traceBytes;   // of the uninterrupted trace, written before it
@@ -73,7 +74,8 @@ void CheckScript(const std::string& level, const std::string& script) {
             engine::Engine& engine = run.session.engine();
             if (k == 0) return;
             auto position = CapturePosition(engine);
-            if (position) captures.push_back({k, std::move(*position), engine.time(), run.out.str().size()});
+            const std::string scene = engine.buildList()[static_cast<std::size_t>(engine.activeSceneBuildIndex())].path;
+            if (position) captures.push_back({k, scene, std::move(*position), engine.time(), run.out.str().size()});
         });
         whole = run.out.str();
     }
@@ -81,7 +83,7 @@ void CheckScript(const std::string& level, const std::string& script) {
     for (const Capture& c : captures) {
         SCOPED_TRACE("restored before command " + std::to_string(c.command));
         PlayRun run;
-        Start(run, level);
+        Start(run, c.scene);
         ASSERT_TRUE(RestorePosition(run.session.engine(), c.position));
         run.session.engine().time() = c.clock;
         run.trace.emplace(run.out, run.session.engine());
@@ -121,5 +123,25 @@ TEST(PositionRestore, ACaptureMidTurnIsRefusedWithOneLine) {
     ASSERT_FALSE(mid);
     EXPECT_EQ(mid.error().reason.rfind("no position can be captured mid-turn: input is held", 0), 0u) << mid.error().reason;
     EXPECT_EQ(mid.error().Message().find('\n'), std::string::npos);
+    run.trace.reset();
+}
+
+TEST(PositionRestore, TheSoundsRandomSequenceIsPutBackButNotCompared) {
+    PlayRun run;
+    std::ostringstream ignored;
+    run.trace.emplace(ignored, run.session.engine());
+    Start(run, "assets/levels/sandbox.json");
+    engine::Engine& engine = run.session.engine();
+    auto before = CapturePosition(engine);
+    ASSERT_TRUE(before);
+    const auto next = engine.random()();
+    engine.random()();
+    auto after = CapturePosition(engine);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*before, *after);   // the same position to the solver and to undo
+    EXPECT_EQ(before->Hash(), after->Hash());
+    EXPECT_EQ(after->randomDraws(), before->randomDraws() + 2);
+    ASSERT_TRUE(RestorePosition(engine, *before));
+    EXPECT_EQ(engine.random()(), next);
     run.trace.reset();
 }

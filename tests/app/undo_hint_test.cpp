@@ -19,10 +19,14 @@ TEST(Undo, TakesBackADeath) {
     const PlayedLevel undone = PlayLevel("demon_corridor", "demon_corridor_undo");
     ASSERT_EQ(undone.status, 0) << undone.err;
     ASSERT_NE(undone.Event("GameOverEvent"), nullptr);
-    const engine::Json& hero = undone.State()["hero"];
+    // Undone after the death's reload at the checkpoint: the state it ends in, past that reload.
+    const engine::Json& state = undone.FinalState();
+    const engine::Json& hero = state["hero"];
     EXPECT_EQ(hero["alive"], true);
     EXPECT_EQ(hero["tile"], engine::Json::parse("[3, 0, 3]"));   // before the fatal step west
-    const engine::Json* gate = undone.Enemy("Demon of the Gate");
+    const engine::Json* gate = nullptr;
+    for (const engine::Json& e : state["enemies"])
+        if (e["name"] == "Demon of the Gate") gate = &e;
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ((*gate)["alive"], true);
 }

@@ -142,4 +142,19 @@ TEST(EnginesSideBySide, StaticCallsWithoutAnEngineSaySo) {
     EXPECT_THROW(MainThreadQueue::Post([] {}), std::logic_error);
 }
 
+// A moment put back puts the random sequence back where it stood, forwards or backwards.
+TEST(RandomStream, SeekReplaysTheSequenceFromThatDraw) {
+    RandomStream stream;
+    std::vector<RandomStream::result_type> drawn;
+    for (int i = 0; i < 6; ++i) drawn.push_back(stream());
+    EXPECT_EQ(stream.draws(), 6u);
+    stream.Seek(2);
+    EXPECT_EQ(stream(), drawn[2]);
+    stream.Seek(5);
+    EXPECT_EQ(stream(), drawn[5]);
+    EXPECT_EQ(stream.draws(), 6u);
+    std::mt19937 plain;
+    EXPECT_EQ(drawn[0], plain());   // the engine's sequence is the default-seeded one
+}
+
 }  // namespace
