@@ -75,7 +75,7 @@ std::optional<SolveResult> SolveText(const Scratch& scratch, const std::string& 
 
 }  // namespace
 
-std::vector<std::string> GeneratorMechanics() { return {"cracked", "climb"}; }
+std::vector<std::string> GeneratorMechanics() { return {"cracked"}; }
 
 std::string DrawCandidate(std::uint32_t seed, int index, const std::vector<std::string>& mechanics) {
     Draw d{std::mt19937(seed * 7919u + static_cast<std::uint32_t>(index))};
@@ -83,7 +83,7 @@ std::string DrawCandidate(std::uint32_t seed, int index, const std::vector<std::
     const int depth = 3 + d.Below(2);
     const int startZ = d.Below(depth), endZ = d.Below(depth);
     // rows[y][row] with row 0 northmost: cell z sits in row depth - 1 - z.
-    std::vector<std::vector<std::string>> rows(2, std::vector<std::string>(depth, std::string(width, '.')));
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(depth, std::string(width, '.')));
     auto at = [&](int y, int x, int z) -> char& { return rows[y][depth - 1 - z][x]; };
     for (int x = 0; x < width; ++x)
         for (int z = 0; z < depth; ++z) at(0, x, z) = d.Chance(18) ? '.' : '#';
@@ -91,39 +91,26 @@ std::string DrawCandidate(std::uint32_t seed, int index, const std::vector<std::
         const int cracks = 2 + d.Below(3);
         for (int i = 0; i < cracks; ++i) at(0, 1 + d.Below(width - 2), d.Below(depth)) = 'C';
     }
-    if (Has(mechanics, "climb")) {
-        // The east of the board is a shelf a tile higher: the hero climbs its face to go on.
-        const int wallX = 1 + d.Below(width - 2);
-        for (int x = wallX + 1; x < width; ++x)
-            for (int z = 0; z < depth; ++z) {
-                at(1, x, z) = at(0, x, z) == 'C' ? '#' : at(0, x, z);
-                at(0, x, z) = '.';
-            }
-        for (int z = 0; z < depth; ++z) at(0, wallX, z) = '#';
-    }
     at(0, 0, startZ) = 'S';
-    const int endY = Has(mechanics, "climb") ? 1 : 0;
-    at(endY, width - 1, endZ) = 'E';
-    const bool twoLayers = std::any_of(rows[1].begin(), rows[1].end(),
-                                       [](const std::string& r) { return r.find('#') != std::string::npos; });
+    at(0, width - 1, endZ) = 'E';
 
     std::ostringstream text;
     text << "{\n  \"legend\": {\"C\": {\"template\": \"templates/cracking_floor.json\", \"fields\": {\"m_IsCrackedTile\": true}}},\n"
          << "  \"layers\": [\n";
-    for (int y = 0; y < (twoLayers ? 2 : 1); ++y) {
+    for (std::size_t y = 0; y < rows.size(); ++y) {
         text << "    [";
         for (int r = 0; r < depth; ++r) text << (r ? ",\n     " : "") << '"' << rows[y][r] << '"';
-        text << "]" << (y == 0 && twoLayers ? ",\n" : "\n");
+        text << "]" << (y + 1 < rows.size() ? ",\n" : "\n");
     }
     text << "  ],\n";
-    return text.str() + Replace(Replace(kObjects, "@E", CellText(width - 1, endY, endZ)), "@S", CellText(0, 0, startZ));
+    return text.str() + Replace(Replace(kObjects, "@E", CellText(width - 1, 0, endZ)), "@S", CellText(0, 0, startZ));
 }
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetConsoleEnabled(false);
     for (const std::string& m : options.mechanics)
         if (!Has(GeneratorMechanics(), m)) {
-            err << "quenvale: generate: unknown mechanic '" << m << "' (cracked, climb)\n";
+            err << "quenvale: generate: unknown mechanic '" << m << "' (cracked)\n";
             return 2;
         }
     std::error_code ec;
@@ -139,16 +126,16 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         auto solved = SolveText(scratch, text, options.maxPositions, 0);
         if (!solved || solved->solution.empty()) continue;
         const int length = static_cast<int>(solved->solution.size());
-        bool needed = true;
-        if (Has(options.mechanics, "climb"))
-            needed = !SolveText(scratch, text, options.maxPositions, static_cast<std::uint32_t>(Forbid::Climb));
+        std::ostringstream quiet;
+        bool needed = ValidateLevel(scratch.contentPath, quiet, quiet) == 0;
         if (needed && Has(options.mechanics, "cracked")) {
-            // Whole floors make it easier: the cracks are what the route works around.
+            // Made whole, the level is shorter or has fewer positions it can no longer be won from: the
+            // cracks are what the route works around.
             std::string whole = text;
             const std::size_t from = whole.find("\"layers\""), to = whole.find("\"objects\"");
             std::replace(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.begin() + static_cast<std::ptrdiff_t>(to), 'C', '#');
             auto easier = SolveText(scratch, whole, options.maxPositions, 0);
-            needed = !easier || static_cast<int>(easier->solution.size()) < length;
+            needed = !easier || static_cast<int>(easier->solution.size()) < length || easier->dead < solved->dead;
         }
         if (!needed) continue;
         ++proven;

@@ -11,16 +11,16 @@
 
 namespace app {
 
-// "cracked": floors that bear the hero once (the level with them made whole is solved sooner);
-// "climb": a wall on the way (the level cannot be won without climbing).
+// "cracked": floors that bear the hero once (made whole, the level is solved sooner or has fewer
+// positions it can no longer be won from);
 std::vector<std::string> GeneratorMechanics();
 
 struct GenerateOptions {
     std::uint32_t seed = 0;
     std::vector<std::string> mechanics{"cracked"};
     std::string out;              // empty: generated/seed-N.json in the content folder
-    int candidates = 24;          // drawn and solved; the budget of one seed
-    std::int64_t maxPositions = 20'000;
+    int candidates = 10;          // drawn and solved; the budget of one seed
+    std::int64_t maxPositions = 5'000;
 };
 
 struct GenerateResult {
