@@ -65,10 +65,9 @@ struct Scratch {
     }
 };
 
-std::optional<SolveResult> SolveText(const Scratch& scratch, const std::string& text, std::int64_t maxPositions,
-                                     std::uint32_t forbidden) {
+std::optional<SolveResult> SolveText(const Scratch& scratch, const std::string& text, std::int64_t maxPositions) {
     std::ofstream(scratch.file, std::ios::binary | std::ios::trunc) << text;
-    auto solved = Solve(SolveOptions{.level = scratch.contentPath, .maxPositions = maxPositions, .forbidden = forbidden});
+    auto solved = Solve(SolveOptions{.level = scratch.contentPath, .maxPositions = maxPositions});
     if (!solved || !solved->solved) return std::nullopt;
     return *solved;
 }
@@ -123,7 +122,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
     int proven = 0;
     for (int i = 0; i < options.candidates; ++i) {
         const std::string text = DrawCandidate(options.seed, i, options.mechanics);
-        auto solved = SolveText(scratch, text, options.maxPositions, 0);
+        auto solved = SolveText(scratch, text, options.maxPositions);
         if (!solved || solved->solution.empty()) continue;
         const int length = static_cast<int>(solved->solution.size());
         std::ostringstream quiet;
@@ -134,7 +133,7 @@ int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
             std::string whole = text;
             const std::size_t from = whole.find("\"layers\""), to = whole.find("\"objects\"");
             std::replace(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.begin() + static_cast<std::ptrdiff_t>(to), 'C', '#');
-            auto easier = SolveText(scratch, whole, options.maxPositions, 0);
+            auto easier = SolveText(scratch, whole, options.maxPositions);
             needed = !easier || static_cast<int>(easier->solution.size()) < length || easier->dead < solved->dead;
         }
         if (!needed) continue;
