@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace app {
 
@@ -31,6 +32,7 @@ const char* UsageText() {
            "  quenvale validate LEVEL\n"
            "  quenvale frame-check [LEVEL...]\n"
            "  quenvale solve LEVEL [--max-positions N] [--forbid KIND]...\n"
+           "  quenvale generate --seed N [--mechanics LIST] [--out FILE]\n"
            "  quenvale --help\n";
 }
 
@@ -50,6 +52,11 @@ const std::string& HelpText() {
         "  --max-positions N     solve: explore at most N positions (default 2000000)\n"
         "  --forbid KIND         solve: leave out a kind of move: tap-lever, tap-target, tap-sign,\n"
         "                        climb, fiend (a lever out of reach of the hand), shoot\n"
+        "  --seed N              generate: the level drawn from N (0 to 4294967295), the same everywhere\n"
+        "  --mechanics LIST      generate: what it must need, comma-separated (default and for now\n"
+        "                        the only one: cracked, floors that bear the hero once)\n"
+        "  --out FILE            generate: where the level goes (default generated/seed-N.json in\n"
+        "                        the content folder, where the game can open it)\n"
         "FILE, SCRIPT and LEVEL name a file from the current folder, or else one inside the content\n"
         "folder (assets/levels/sandbox.json, scripts/sandbox_walk.txt); scenes must lie inside it.\n"
         "\n"
@@ -116,6 +123,38 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
                     throw UsageError("unknown argument to solve '" + a + "'");
                 }
             }
+            return o;
+        } else if (verb == "generate") {
+            o.mode = Mode::Generate;
+            bool seeded = false;
+            for (i = 1; i < args.size(); ++i) {
+                const std::string& a = args[i];
+                if (a == "--seed") {
+                    const std::string n = value(a);
+                    char* end = nullptr;
+                    const unsigned long long seed = std::strtoull(n.c_str(), &end, 10);
+                    if (n.empty() || n[0] == '-' || *end != '\0' || seed > 0xffffffffull)
+                        throw UsageError("--seed takes a number from 0 to 4294967295: '" + engine::Printable(n) + "'");
+                    o.seed = static_cast<unsigned>(seed);
+                    seeded = true;
+                } else if (a == "--mechanics") {
+                    const std::string list = value(a);
+                    o.mechanics.clear();
+                    std::stringstream words(list);
+                    for (std::string word; std::getline(words, word, ',');) {
+                        if (word != "cracked")
+                            throw UsageError("--mechanics takes a comma-separated list of: cracked: '" + engine::Printable(list) + "'");
+                        if (std::find(o.mechanics.begin(), o.mechanics.end(), word) == o.mechanics.end()) o.mechanics.push_back(word);
+                    }
+                    if (o.mechanics.empty()) throw UsageError("--mechanics needs at least one mechanic: cracked");
+                } else if (a == "--out") {
+                    o.out = value(a);
+                    if (o.out.empty()) throw UsageError("--out needs a file, not an empty name");
+                } else {
+                    throw UsageError("unknown argument to generate '" + engine::Printable(a) + "'");
+                }
+            }
+            if (!seeded) throw UsageError("generate needs --seed N");
             return o;
         } else if (verb == "export-sounds" || verb == "validate") {
             if (args.size() != 2) throw UsageError(verb + " needs exactly one argument");

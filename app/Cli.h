@@ -7,6 +7,7 @@
 //   quenvale validate LEVEL
 //   quenvale frame-check [LEVEL...]
 //   quenvale solve LEVEL [--max-positions N] [--forbid KIND]...
+//   quenvale generate --seed N [--mechanics LIST] [--out FILE]
 #include <glm/vec2.hpp>
 
 #include <optional>
@@ -16,7 +17,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Solve, Help };
+enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Solve, Generate, Help };
 
 struct Options {
     Mode mode = Mode::Window;
@@ -33,6 +34,9 @@ struct Options {
     bool verbose = false;     // the window's terminal shows the log's info lines too
     long long maxPositions = 2'000'000;   // solve: positions explored at most
     std::vector<std::string> forbid;      // solve: kinds of move left out
+    unsigned seed = 0;                    // generate
+    std::vector<std::string> mechanics{"cracked"};   // generate
+    std::string out;                      // generate: the level file
 };
 
 class UsageError : public std::runtime_error {

@@ -1,6 +1,7 @@
 // The quenvale executable: the game in a window, the headless runner and the tools.
 #include "app/Cli.h"
 #include "app/FrameCheck.h"
+#include "app/Generator.h"
 #include "app/HeadlessRunner.h"
 #include "app/Solver.h"
 #include "app/Tools.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
                 if (auto f = app::ParseForbid(kind)) solve.forbidden |= static_cast<std::uint32_t>(*f);
             return app::RunSolve(solve, std::cout, std::cerr);
         }
+        case app::Mode::Generate:
+            return app::RunGenerate(app::GenerateOptions{.seed = options.seed, .mechanics = options.mechanics, .out = options.out},
+                                    std::cout, std::cerr);
         case app::Mode::Validate:
             return app::ValidateLevel(options.target, std::cout, std::cerr);
         case app::Mode::FrameCheck:
