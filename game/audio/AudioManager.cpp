@@ -55,7 +55,7 @@ void AudioManager::DisposePool() {
 }
 
 float AudioManager::Uniform(float from, float to) {
-    return std::uniform_real_distribution<float>(from, to)(engine::Engine::Current().random());
+    return engine::Engine::Current().random().Uniform(from, to);
 }
 
 void AudioManager::PlayEffect(AudioTag anAudioTag, Ref<engine::Transform> aSpawnTransform, float aVolume) {
@@ -65,7 +65,7 @@ void AudioManager::PlayEffect(AudioTag anAudioTag, Ref<engine::Transform> aSpawn
         // Only the first asset of a tag is ever used. One without clips plays nothing.
         const auto& clips = asset->audioClips();
         if (!clips.empty())
-            clip = clips[std::uniform_int_distribution<std::size_t>(0, clips.size() - 1)(engine::Engine::Current().random())];
+            clip = clips[engine::Engine::Current().random().Below(static_cast<std::uint32_t>(clips.size()))];
         break;
     }
     if (!clip || !m_effectPool) return;

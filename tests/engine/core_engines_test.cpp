@@ -157,4 +157,18 @@ TEST(RandomStream, SeekReplaysTheSequenceFromThatDraw) {
     EXPECT_EQ(drawn[0], plain());   // the engine's sequence is the default-seeded one
 }
 
+// The sound's random choices come out the same with every standard library: pinned to the
+// bit to what the desktop's distributions gave for the same draws.
+TEST(RandomStream, UniformAndBelowGiveTheSameValuesEverywhere) {
+    RandomStream stream;
+    EXPECT_EQ(stream.Uniform(0.8f, 1.2f), 1.12588954f);
+    EXPECT_EQ(stream.Uniform(0.8f, 1.2f), 0.854190826f);
+    EXPECT_EQ(stream.Uniform(0.8f, 1.2f), 1.1623168f);
+    EXPECT_EQ(stream.Below(1), 0u);
+    EXPECT_EQ(stream.Below(3), 0u);
+    EXPECT_EQ(stream.Below(7), 6u);
+    EXPECT_EQ(stream.Uniform(-0.5f, 0.25f), 0.185031891f);
+    EXPECT_EQ(stream.draws(), 7u);
+}
+
 }  // namespace
