@@ -158,6 +158,10 @@ void OpenAlDevice::Play(engine::VoiceId voice) {
         Start(*v);
         return;
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: an async render would never arrive.
+    Start(*v);
+#else
     const std::uint64_t id = v->clip->InstanceId();
     if (!m_renders.contains(id)) {
         try {
@@ -168,6 +172,7 @@ void OpenAlDevice::Play(engine::VoiceId voice) {
         }
     }
     v->waiting = true;
+#endif
 }
 
 void OpenAlDevice::StartRendered() {

@@ -232,4 +232,4 @@ function withTimeout(promise, ms, what) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
-module.exports = { Browser, BrowserError, sleep };
+module.exports = { Browser, BrowserError, sleep, withTimeout };

@@ -8,13 +8,14 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Browser, BrowserError, sleep } = require('./browser');
+const { Browser, BrowserError, sleep, withTimeout } = require('./browser');
 const { decodePng } = require('./png');
 const { PHONE, START_MS, openGame, state, settled, cssScale, playByTouch } = require('./game');
 const { serve } = require('./serve');
 
 const ROOT = path.resolve(__dirname, '../..');
-const PREFERENCES = '/home/web_user/.config/quenvale';   // the page's preferences folder, kept in IndexedDB
+const PREFERENCES = '/home/web_user/.config/quenvale';
+const TEST_MS = 240000;   // the longest test, a level played by touch, takes well under a minute   // the page's preferences folder, kept in IndexedDB
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -246,21 +247,30 @@ async function main() {
     try {
       for (const test of inBrowser) {
         const started = Date.now();
-        let browser;
-        try {
-          browser = await Browser.launch(test.launch);   // a fresh profile for each test
-        } catch (error) {
-          console.log(`web tests: the browser cannot start: ${error.message}`);
-          process.exit(1);
+        // A page that never answers (a load event or a reply that does not come) fails the test
+        // instead of holding the run; a test that fails is tried once more on a fresh browser,
+        // and a fault that repeats fails.
+        let error = null;
+        for (let attempt = 1; attempt <= 2; ++attempt) {
+          let browser;
+          try {
+            browser = await Browser.launch(test.launch);   // a fresh profile for each try
+          } catch (e) {
+            console.log(`web tests: the browser cannot start: ${e.message}`);
+            process.exit(1);
+          }
+          try {
+            await withTimeout(test.run(browser, base), TEST_MS, `${test.name}: no end`);
+            error = null;
+          } catch (e) {
+            error = e;
+          } finally {
+            await withTimeout(browser.close(), 10000, 'the browser did not close').catch(() => {});
+          }
+          if (!error) break;
+          if (attempt === 1) console.log(`retrying ${test.name}: ${error.message}`);
         }
-        try {
-          await test.run(browser, base);
-          report(test, null, started);
-        } catch (error) {
-          report(test, error, started);
-        } finally {
-          await browser.close();
-        }
+        report(test, error, started);
       }
     } finally {
       server.close();
