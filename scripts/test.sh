@@ -42,6 +42,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   # clang 14's LeakSanitizer can crash in its own thread tracer at exit ("Tracer caught
   # signal 11") after every test passed; a test that fails a second time still fails.
   CTEST_EXTRA=(--repeat until-pass:2)
+  # The solver's proofs of every shipped level and the generator's searches replay thousands of
+  # positions: the release run proves them; here they would only be slow (ten times over).
+  export GTEST_FILTER="-Solver.ProvesEveryShippedLevelWithParItsShortestLength:*LevelTeachingTest*:Generator.ASeed*:Generator.TheLevel*:Generator.TheMechanics*"
 else
   BUILD=build/release
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
