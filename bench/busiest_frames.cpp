@@ -83,17 +83,8 @@ int main() {
         window->SwapBuffers();
         return NowMs() - start;
     };
-    auto emptyFrame = [&] {
-        const double start = NowMs();
-        window->PumpEvents(ignore);
-        renderer.Draw(empty, size.x, size.y);
-        window->SwapBuffers();
-        return NowMs() - start;
-    };
-    for (int i = 0; i < kWarmup; ++i) {
-        emptyFrame();
-        levelFrame();
-    }
+    auto emptyFrame = [&] { return DrawEmptyFrame(*window, ignore, renderer, empty, size); };
+    WarmUp(kWarmup, emptyFrame, levelFrame);
     empty.clearColor = list.clearColor;
     const int stepsBefore = walker.Steps();
 
