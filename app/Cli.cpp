@@ -31,6 +31,7 @@ const char* UsageText() {
            "  quenvale export-sounds DIR\n"
            "  quenvale validate LEVEL\n"
            "  quenvale frame-check [LEVEL...]\n"
+           "  quenvale progress\n"
            "  quenvale solve LEVEL [--max-positions N] [--forbid KIND]...\n"
            "  quenvale generate --seed N [--mechanics LIST] [--out FILE]\n"
            "  quenvale --help\n";
@@ -160,6 +161,11 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (args.size() != 2) throw UsageError(verb + " needs exactly one argument");
             o.mode = verb == "validate" ? Mode::Validate : Mode::ExportSounds;
             o.target = args[1];
+            return o;
+        } else if (verb == "progress") {
+            // What the main menu shows: each level finished or not, best and par.
+            if (args.size() != 1) throw UsageError("progress takes no arguments");
+            o.mode = Mode::Progress;
             return o;
         } else if (verb == "frame-check") {
             // Each level's winning script, every settled position, every screen shape.

@@ -6,6 +6,7 @@
 //   quenvale export-sounds DIR
 //   quenvale validate LEVEL
 //   quenvale frame-check [LEVEL...]
+//   quenvale progress
 //   quenvale solve LEVEL [--max-positions N] [--forbid KIND]...
 //   quenvale generate --seed N [--mechanics LIST] [--out FILE]
 #include <glm/vec2.hpp>
@@ -17,7 +18,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Solve, Generate, Help };
+enum class Mode { Window, Headless, ExportSounds, Validate, FrameCheck, Progress, Solve, Generate, Help };
 
 struct Options {
     Mode mode = Mode::Window;

@@ -64,6 +64,7 @@ const char* ScriptCommandsHelp() {
            "  undo           take back the last move (as the Undo button), and wait until it is\n"
            "  hint           ask for a hint (as the Hint button) and wait until it shows (10 s at most)\n"
            "  follow         play the move the hint shows (fails when none shows)\n"
+           "  play FILE      play another script's commands here (FILE beside this script)\n"
            "  quit           stop here\n";
 }
 
@@ -109,9 +110,10 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
             c.x = words.size() == 2 ? Number(words[1], file, lineNo) : 30.0f;
             if (c.x <= 0 || c.x > kLongestWait)
                 throw ScriptError(fmt::format("{}:{}: settle needs a time-out above 0 and up to {} s (a day)", file, lineNo, kLongestWait));
-        } else if (verb == "press" || verb == "touch") {
-            if (words.size() < 2) throw ScriptError(fmt::format("{}:{}: expected '{} NAME'", file, lineNo, verb));
-            c.kind = verb == "press" ? CommandKind::Press : CommandKind::Touch;
+        } else if (verb == "press" || verb == "touch" || verb == "play") {
+            if (words.size() < 2)
+                throw ScriptError(fmt::format("{}:{}: expected '{} {}'", file, lineNo, verb, verb == "play" ? "FILE" : "NAME"));
+            c.kind = verb == "press" ? CommandKind::Press : verb == "touch" ? CommandKind::Touch : CommandKind::Play;
             // Names may hold spaces ("Back to main menu"): the rest of the line, spaces collapsed.
             for (std::size_t k = 1; k < words.size(); ++k) {
                 if (k > 1) c.name += ' ';
@@ -132,13 +134,39 @@ std::vector<Command> ParseScript(std::string_view text, std::string_view file) {
     return commands;
 }
 
-std::vector<Command> LoadScript(const std::filesystem::path& path, std::string_view fileName) {
-    const std::string name = fileName.empty() ? path.string() : std::string(fileName);
+namespace {
+
+// Scripts that play one another deeper than this are taken for a loop.
+constexpr int kDeepestPlay = 8;
+
+std::vector<Command> LoadScriptAt(const std::filesystem::path& path, const std::string& name, int depth) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScriptError(fmt::format("{}: cannot open input script", name));
     std::stringstream buffer;
     buffer << in.rdbuf();
-    return ParseScript(buffer.str(), name);
+    std::vector<Command> commands;
+    for (Command& c : ParseScript(buffer.str(), name)) {
+        if (depth > 0) c.file = name;
+        if (c.kind != CommandKind::Play) {
+            commands.push_back(std::move(c));
+            continue;
+        }
+        if (depth + 1 >= kDeepestPlay)
+            throw ScriptError(fmt::format("{}:{}: play: scripts play one another more than {} deep (a loop?)", name,
+                                          c.line, kDeepestPlay));
+        const std::filesystem::path played = path.parent_path() / c.name;
+        const std::filesystem::path shown = std::filesystem::path(name).parent_path() / c.name;
+        if (std::error_code ec; !std::filesystem::is_regular_file(played, ec))
+            throw ScriptError(fmt::format("{}:{}: play: no script at '{}'", name, c.line, engine::Printable(shown.string())));
+        for (Command& inner : LoadScriptAt(played, shown.string(), depth + 1)) commands.push_back(std::move(inner));
+    }
+    return commands;
+}
+
+}  // namespace
+
+std::vector<Command> LoadScript(const std::filesystem::path& path, std::string_view fileName) {
+    return LoadScriptAt(path, fileName.empty() ? path.string() : std::string(fileName), 0);
 }
 
 }  // namespace app

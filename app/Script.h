@@ -1,6 +1,6 @@
 #pragma once
 // Input scripts for headless runs and screenshots: one command a line (swipe DX DY, tap X Y,
-// wait SECONDS, settle [MAX], press NAME, touch NAME, undo, hint, follow, quit; ScriptCommandsHelp says what each does, and --help prints
+// wait SECONDS, settle [MAX], press NAME, touch NAME, undo, hint, follow, play FILE, quit; ScriptCommandsHelp says what each does, and --help prints
 // it). Blank lines and lines starting with '#' are ignored.
 #include <filesystem>
 #include <stdexcept>
@@ -10,14 +10,15 @@
 
 namespace app {
 
-enum class CommandKind { Swipe, Tap, Wait, Settle, Press, Touch, Undo, Hint, Follow, Quit };
+enum class CommandKind { Swipe, Tap, Wait, Settle, Press, Touch, Undo, Hint, Follow, Play, Quit };
 
 struct Command {
     CommandKind kind;
     float x = 0;    // swipe dx / tap x / wait or settle seconds
     float y = 0;    // swipe dy / tap y
     int line = 0;
-    std::string name;   // press: the widget's object name; touch: a scene object's (the rest of the line)
+    std::string name;   // press: the widget's object name; touch: a scene object's; play: the file (the rest of the line)
+    std::string file;   // the script the line is in, when another one played it; empty for the script itself
 };
 
 class ScriptError : public std::runtime_error {
@@ -31,7 +32,8 @@ const char* ScriptCommandsHelp();
 // Throws ScriptError "FILE:LINE: reason" for the first bad line.
 std::vector<Command> ParseScript(std::string_view text, std::string_view fileName);
 // Reads the file at path; errors name it as fileName (the path as the user gave it), or as
-// path when fileName is empty.
+// path when fileName is empty. Each `play FILE` is replaced by that script's commands (FILE
+// beside the script that plays it), so a long run is written as the scripts it strings together.
 std::vector<Command> LoadScript(const std::filesystem::path& path, std::string_view fileName = {});
 
 }  // namespace app

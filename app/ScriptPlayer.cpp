@@ -107,7 +107,7 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 // The deadline is checked first: a slow frame that overran it does not count
                 // as having settled in time.
                 if (now - m_startedAt >= c.x) {
-                    m_error = fmt::format("{}:{}: the game did not settle within {} s", m_fileName, c.line, c.x);
+                    m_error = fmt::format("{}:{}: the game did not settle within {} s", Where(c), c.line, c.x);
                     return State::Failed;
                 }
                 if (!session.IsSettled()) {
@@ -119,7 +119,7 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                         if (dialogue->WaitsForTap()) {
                             m_error = fmt::format("{}:{}: settle: the dialogue '{}' is open and waits for a tap "
                                                   "(a 'tap X Y' reads it on)",
-                                                  m_fileName, c.line, engine::Printable(dialogue->name()));
+                                                  Where(c), c.line, engine::Printable(dialogue->name()));
                             return State::Failed;
                         }
                     return State::Running;
@@ -132,7 +132,7 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 std::string why;
                 auto at = press ? PressPoint(engine, c.name, why) : TouchPoint(engine, c.name, why);
                 if (!at) {
-                    m_error = fmt::format("{}:{}: {} {}: {}", m_fileName, c.line, press ? "press" : "touch", engine::Printable(c.name),
+                    m_error = fmt::format("{}:{}: {} {}: {}", Where(c), c.line, press ? "press" : "touch", engine::Printable(c.name),
                                           engine::Printable(why));
                     return State::Failed;
                 }
@@ -159,7 +159,7 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 }
                 m_asked = false;
                 if (!hints.Shown()) {
-                    m_error = fmt::format("{}:{}: hint: no hint came", m_fileName, c.line);
+                    m_error = fmt::format("{}:{}: hint: no hint came", Where(c), c.line);
                     return State::Failed;
                 }
                 break;
@@ -174,11 +174,15 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                 } else if (tapAt) {
                     m_gesture = TouchGesture::Tap(kGestureFinger, *tapAt);
                 } else {
-                    m_error = fmt::format("{}:{}: follow: no move is hinted", m_fileName, c.line);
+                    m_error = fmt::format("{}:{}: follow: no move is hinted", Where(c), c.line);
                     return State::Failed;
                 }
                 continue;
             }
+            case CommandKind::Play:
+                // Only a script read from a file can play another one beside it.
+                m_error = fmt::format("{}:{}: play: no script file to play it from", Where(c), c.line);
+                return State::Failed;
             case CommandKind::Quit:
                 m_next = m_commands.size();
                 return State::Quit;

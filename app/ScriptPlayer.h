@@ -29,6 +29,9 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    // The file a command's line is in: a script it played, or this one.
+    const std::string& Where(const Command& c) const { return c.file.empty() ? m_fileName : c.file; }
+
     std::vector<Command> m_commands;
     std::string m_fileName;
     std::size_t m_next = 0;

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/content/ContentPath.h"
 #include "game/audio/SoundExport.h"
+#include "game/levels/LevelProgress.h"
+#include "game/levels/SceneLoader.h"
 
 namespace app {
 
@@ -42,6 +44,37 @@ int ValidateLevel(const std::string& level, std::ostream& out, std::ostream& err
         return 1;
     }
     out << path << ": valid\n";
+    return 0;
+}
+
+int ShowProgress(std::ostream& out, std::ostream& err) {
+    GameSession session(engine::EngineConfig{});
+    engine::Engine::Scope current(session.engine());
+    // The main menu brings the loader, which holds the levels in play order.
+    if (engine::Status loaded = session.LoadFirstScene(); !loaded) {
+        err << "quenvale: " << loaded.error().Message() << '\n';
+        return 1;
+    }
+    const SceneLoader* loader = SceneLoader::Instance();
+    if (!loader) {
+        err << "quenvale: the main menu has no scene loader, so no levels\n";
+        return 1;
+    }
+    std::size_t levels = 0, finished = 0;
+    for (const auto& level : loader->Levels()) {
+        if (!level) continue;
+        ++levels;
+        out << level->LevelName() << ": ";
+        if (LevelProgress::IsFinished(*level)) {
+            ++finished;
+            out << "finished, best " << LevelProgress::BestMoves(*level);
+        } else {
+            out << "not finished";
+        }
+        if (level->Par() > 0) out << ", par " << level->Par();
+        out << '\n';
+    }
+    out << "finished " << finished << " of " << levels << '\n';
     return 0;
 }
 

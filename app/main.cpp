@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
             return app::ValidateLevel(options.target, std::cout, std::cerr);
         case app::Mode::FrameCheck:
             return app::FrameCheck(options.levels, std::cout, std::cerr);
+        case app::Mode::Progress:
+            return app::ShowProgress(std::cout, std::cerr);
         case app::Mode::Window:
             try {
                 return app::RunWindowed(options);
