@@ -58,7 +58,7 @@ const char* ScriptCommandsHelp() {
     return "  swipe DX DY    a drag of that many pixels from the screen centre (+y is up the screen)\n"
            "  tap X Y        a tap at a screen position (pixels, origin bottom-left)\n"
            "  wait SECONDS   let real time pass\n"
-           "  settle [MAX]   run until no turn, input ready, no scene change under way (fails after MAX s, default 30)\n"
+           "  settle [MAX]   run until no turn, input ready, no scene change under way, or a won level's closing dialogue waits for taps (fails after MAX s, default 30)\n"
            "  press NAME     tap the middle of the named button, toggle or slider (fails if missing, hidden, locked or covered)\n"
            "  touch NAME     tap where the named scene object (a lever, an enemy, a sign) is drawn now (fails if none is shown)\n"
            "  undo           take back the last move (as the Undo button), and wait until it is\n"

@@ -115,14 +115,21 @@ ScriptPlayer::State ScriptPlayer::Frame(GameSession& session) {
                     // Such a dialogue holds the hero's input, so while his input is free no
                     // scene-wide search runs on each frame of a turn.
                     if (!DialogueMayWait()) return State::Running;
+                    bool closing = false;
                     for (const DialogueTrigger* dialogue : engine::FindObjectsOfType<DialogueTrigger>())
                         if (dialogue->WaitsForTap()) {
+                            // A won level's closing words: the play is over, and all that is left
+                            // waits for the player's taps, so this is as settled as it gets.
+                            if (dialogue->HoldsLevelEnd()) {
+                                closing = true;
+                                break;
+                            }
                             m_error = fmt::format("{}:{}: settle: the dialogue '{}' is open and waits for a tap "
                                                   "(a 'tap X Y' reads it on)",
                                                   Where(c), c.line, engine::Printable(dialogue->name()));
                             return State::Failed;
                         }
-                    return State::Running;
+                    if (!closing) return State::Running;
                 }
                 break;
             case CommandKind::Press:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
@@ -9,6 +10,7 @@
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/levels/LevelProgress.h"
+#include "game/narrative/DialogueTrigger.h"
 
 #include <algorithm>
 
@@ -16,7 +18,14 @@ using namespace Quenvale::Events;
 
 namespace {
 using LoaderSlot = engine::PerEngine<engine::Ref<SceneLoader>>;
+
+// A chapter's closing dialogue that the won level still has to tell.
+bool ClosingDialogueToTell() {
+    for (const DialogueTrigger* dialogue : engine::FindObjectsOfType<DialogueTrigger>())
+        if (dialogue->HoldsLevelEnd()) return true;
+    return false;
 }
+}  // namespace
 
 SceneLoader* SceneLoader::Instance() {
     engine::Engine* current = engine::Engine::TryCurrent();
@@ -119,6 +128,17 @@ engine::Routine SceneLoader::LoadLevel(engine::Ref<LevelAsset> level) {
     }
 }
 
+std::string SceneLoader::EndingText() const {
+    std::size_t finished = 0, levels = 0;
+    for (const auto& level : m_levels) {
+        if (!level) continue;
+        ++levels;
+        finished += LevelProgress::IsFinished(*level);
+    }
+    std::string text = finished == levels ? "Every level finished" : std::to_string(finished) + " of " + std::to_string(levels) + " levels finished";
+    return m_endingText.empty() ? text : text + ". " + m_endingText;
+}
+
 LevelAsset* SceneLoader::LevelOfActiveScene() const {
     const int active = engine::Engine::Current().activeSceneBuildIndex();
     for (const auto& level : m_levels)
@@ -128,6 +148,8 @@ LevelAsset* SceneLoader::LevelOfActiveScene() const {
 
 engine::Routine SceneLoader::EndOfLevel() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(AudioTag::CompleteLevel, &transform(), 0.45f);
+    // The chapter's closing words come first, read on the board just won; then the result.
+    while (ClosingDialogueToTell()) co_await engine::NextFrame{};
     if (m_playingUnlisted) {
         // A level of the maker's own, opened alone: done with it, back to the menu.
         m_unlistedCheckpoint = 0;
@@ -138,18 +160,26 @@ engine::Routine SceneLoader::EndOfLevel() {
     // A level opened directly (not from the level select) still counts as the one played, so
     // its end leads on to the level after it.
     LevelAsset* current = m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene();
+    auto found = std::find_if(m_levels.begin(), m_levels.end(), [&](const auto& l) { return current && l.get() == current; });
+    const auto next = found == m_levels.end() ? 0 : static_cast<std::size_t>(found - m_levels.begin()) + 1;
+    // The last level of the list ends the game: its ending card instead of a result.
+    const bool ending = found != m_levels.end() && next == m_levels.size();
     if (current) {
         const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
         const std::size_t moves = history ? history->Moves() : 0;
         LevelProgress::RecordFinished(*current, moves);
-        if (m_result) m_result->Show(current->LevelName(), moves, current->Par(), LevelProgress::BestMoves(*current));
+        if (ending) engine::Log::Info("The game ends: {}", EndingText());
+        if (m_result && ending) m_result->ShowEnding(m_endingTitle, EndingText());
+        else if (m_result) m_result->Show(current->LevelName(), moves, current->Par(), LevelProgress::BestMoves(*current));
     }
     if (current && current->LastCheckpoint()) current->LastCheckpoint()->ResetValue();
     // The result shows while the screen fades out; what was pressed by then decides.
     co_await ScreenFade(0.0f, 1.0f);
+    if (ending && m_result) {
+        for (float held = 0.0f; held < m_endingSeconds && !m_result->Pressed(); held += engine::Time::deltaTime())
+            co_await engine::NextFrame{};
+    }
     const LevelResult::Choice choice = m_result && m_result->IsShown() ? m_result->Chosen() : LevelResult::Choice::Next;
-    auto found = std::find_if(m_levels.begin(), m_levels.end(), [&](const auto& l) { return current && l.get() == current; });
-    const auto next = found == m_levels.end() ? 0 : static_cast<std::size_t>(found - m_levels.begin()) + 1;
     engine::Ref<LevelAsset> previous = m_currentLevel;
     if (choice == LevelResult::Choice::Replay && current) {
         m_currentLevel = current;

@@ -16,6 +16,7 @@
 #include "game/levels/SceneReference.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Quenvale::Events {
@@ -53,8 +54,14 @@ public:
         f("m_mainMenu", m_mainMenu);
         f("m_levels", m_levels);
         f("m_result", m_result);
+        f("m_endingTitle", m_endingTitle);
+        f("m_endingText", m_endingText);
+        f("m_endingSeconds", m_endingSeconds);
     }
-    void CheckFields(engine::ReadContext& ctx) const { engine::CheckDuration(ctx, "m_fadeDuration", m_fadeDuration); }
+    void CheckFields(engine::ReadContext& ctx) const {
+        engine::CheckDuration(ctx, "m_fadeDuration", m_fadeDuration);
+        engine::CheckDuration(ctx, "m_endingSeconds", m_endingSeconds);
+    }
 
 protected:
     void Awake() override;
@@ -78,10 +85,16 @@ private:
     engine::Routine Sequence(engine::Routine body);
     // The level of the scene being played when none was chosen (a level opened directly).
     LevelAsset* LevelOfActiveScene() const;
+    // "Every level finished. <m_endingText>", or how many were.
+    std::string EndingText() const;
 
     engine::Ref<GameSettings> m_gameSettings;
     float m_fadeDuration = 2.0f;
     engine::Ref<LevelResult> m_result;
+    // The card the last level ends on, held over the covered screen until Menu or the time is up.
+    std::string m_endingTitle = "The End";
+    std::string m_endingText;
+    float m_endingSeconds = 6.0f;
     Quenvale::Utility::SceneReference m_mainMenu;
     std::vector<engine::Ref<LevelAsset>> m_levels;
     engine::Ref<LevelAsset> m_currentLevel;

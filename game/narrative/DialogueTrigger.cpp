@@ -295,6 +295,8 @@ void DialogueTrigger::EndDialogue() {
     m_blocking = false;
     m_DialogueCompleted = true;
     engine::Log::Info("Dialogue ended");
+    // Told at the level's end: nothing is left for it to do in any later scene.
+    if (m_levelEnded) engine::Destroy(&gameObject());
 }
 
 void DialogueTrigger::ChooseOption(std::int32_t index) {
@@ -309,5 +311,23 @@ void DialogueTrigger::ChooseOption(std::int32_t index) {
 void DialogueTrigger::TriggerOption1() { ChooseOption(0); }
 void DialogueTrigger::TriggerOption2() { ChooseOption(1); }
 
-void DialogueTrigger::OnEndOfLevel(const EndOfLevelEvent&) { engine::Destroy(&gameObject()); }
+void DialogueTrigger::OnEndOfLevel(const EndOfLevelEvent&) {
+    if (!HoldsLevelEnd() || m_levelEnded) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    // The chapter's closing words, read through with taps while the way on waits.
+    m_levelEnded = true;
+    m_TimeActivatedDialogue = false;
+    if (!m_Canvas) {   // nowhere to show it, so nothing to tap through: the way on stays open
+        engine::Log::Error("Dialogue trigger '{}' has no screen to show its closing dialogue on", name());
+        EndDialogue();
+        return;
+    }
+    if (!m_blocking) {
+        Board::Current().Gate().Hold(InputHold::Dialogue, this);
+        m_blocking = true;
+    }
+    TriggerDialogue();
+}
 void DialogueTrigger::OnLevelExit(const ExitToMainEvent&) { engine::Destroy(&gameObject()); }

@@ -12,6 +12,9 @@
 // sentence stays for a reading time once written out, and the dialogue ends after the last,
 // or as soon as the hero steps away.
 //
+// A closing dialogue (m_PlayAtLevelEnd) starts when the level is won instead, and holds the
+// way on: the scene loader shows the result and leaves only once it has been read.
+//
 // Where the dialogue could leave the hero stuck, it ends instead: a trigger without a dialogue
 // ends at once, and a choice with no two buttons to answer it takes the first option.
 #include "engine/content/Fields.h"
@@ -63,6 +66,8 @@ public:
     bool IsWriting() const { return m_EnableTextWriter; }
     // Open and holding the hero's input: nothing moves until the player taps through it.
     bool WaitsForTap() const { return IsOpen() && m_blocking; }
+    // A closing dialogue not yet told: the level's end waits for it.
+    bool HoldsLevelEnd() const { return m_PlayAtLevelEnd && !m_DialogueCompleted; }
     std::int32_t ChoiceIndex() const { return m_ChoiceIndex; }
     std::int32_t TextWriterCharIndex() const { return m_TextWriterCharIndex; }
     // What the panel shows, for the trace: the speaker's name, the sentence as written so far,
@@ -95,6 +100,7 @@ public:
         f("m_TimeActivatedDialogue", m_TimeActivatedDialogue);
         f("m_TextWriteTimePerChar", m_TextWriteTimePerChar);
         f("m_EnableInput", m_EnableInput);
+        f("m_PlayAtLevelEnd", m_PlayAtLevelEnd);
     }
     void CheckFields(engine::ReadContext& ctx) const {
         engine::CheckDuration(ctx, "m_DialogueStartDelay", m_DialogueStartDelay);
@@ -137,6 +143,7 @@ private:
     bool m_TimeActivatedDialogue = false;
     float m_TextWriteTimePerChar = 0.2f;
     bool m_EnableInput = true;
+    bool m_PlayAtLevelEnd = false;
 
     bool m_DialogueCompleted = false;
     float m_CurrentTimeDelay = 0.0f;
@@ -155,6 +162,7 @@ private:
     bool m_submitHandler = false;
     // Started by its own timer: reads itself out and ends when the hero moves.
     bool m_selfStarted = false;
+    bool m_levelEnded = false;                  // a closing dialogue told after the level's end
     float m_shownFor = 0.0f;                    // seconds the current sentence has stood whole
     engine::Ref<engine::GameObject> m_heroTile;  // under the hero when the dialogue opened
     engine::Ref<engine::GameObject> m_hero;

@@ -167,6 +167,20 @@ TEST(ChapterEndingTest, TheLastLevelLeadsThroughTheEpilogueToTheMainMenu) {
     EXPECT_EQ(p.Count("EndOfLevelEvent"), 2);
     EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
     EXPECT_TRUE(p.Logged("Dialogue sentence 6: The Lover: The end. Thank you for bringing me home."));
+    // The summit's closing words came once it was won, before the Epilogue; the Epilogue's end
+    // is the game's (how many levels it counts finished depends on what this folder holds).
+    int summitEnded = -1, closingTold = -1, epilogue = -1, gameEnded = -1;
+    for (int i = 0; i < static_cast<int>(p.lines.size()); ++i) {
+        const Json& l = p.lines[i];
+        if (l.contains("text") && l["text"].get<std::string>().starts_with("The game ends: ")) gameEnded = i;
+        if (summitEnded < 0 && l.contains("event") && l["event"] == "EndOfLevelEvent") summitEnded = i;
+        if (l.contains("text") && l["text"] == "Dialogue sentence 0: The Hero: The summit. And there, at the edge, a light like the lantern's.")
+            closingTold = i;
+        if (l.contains("scene") && l["scene"] == "Epilogue" && !l.contains("state")) epilogue = i;
+    }
+    EXPECT_LT(summitEnded, closingTold);
+    EXPECT_LT(closingTold, epilogue);
+    EXPECT_GT(gameEnded, epilogue);
 }
 
 }  // namespace

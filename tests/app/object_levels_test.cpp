@@ -57,15 +57,15 @@ TEST(ObjectLevelsTest, FiendBridgeWonBySendingTheFiendToTheLeverAcrossTheGap) {
     EXPECT_EQ(objects["fiend"], json::parse(R"({"charges": 0, "flying": false, "shown": false, "available": false})"))
         << "its one charge spent, it hid when it came back";
     EXPECT_EQ(p.Count("ShowTutorialEvent"), 1);
-    // Heard as well as seen: the level's music, the summons, the pull, the bridge, the end and
-    // the fiend's voice opening the next level, Vale's Gate (its music the same theme).
+    // Heard as well as seen: the level's music, the summons, the pull, the bridge and the end;
+    // the next level, Vale's Gate, plays the same theme, and its dialogue waits for its end.
     std::vector<std::string> sounds;
     for (const json& l : p.lines) {
         if (l.contains("music")) sounds.push_back("music " + l["music"].get<std::string>());
         if (l.contains("sound") && l["sound"] != "FootSteps") sounds.push_back(l["sound"]);
     }
     EXPECT_EQ(sounds, (std::vector<std::string>{"music LevelTheme", "SummonFiend", "LeverPull", "PlatformMove",
-                                                "CompleteLevel", "DialogueCompanion"}));
+                                                "CompleteLevel"}));
 }
 
 TEST(ObjectLevelsTest, FiendBridgeLostOnTheSpikesOfTheWayRound) {

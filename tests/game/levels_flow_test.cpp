@@ -281,7 +281,19 @@ TEST_F(FlowTest, TheEndOfALevelLeadsToTheNextAndTheLastToTheMainMenu) {
     expected.push_back(0);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EventDispatcher::Dispatch(EndOfLevelEvent(nullptr));
-        Settle();
+        const bool last = i + 1 == expected.size();
+        if (last) {
+            // The last level ends the game: its ending card, with Menu alone, held on the
+            // covered screen for its time.
+            engine().StepSeconds(4.0f);
+            EXPECT_EQ(Widget<engine::Text>("Result title").text(), "The End");
+            EXPECT_FALSE(Widget<engine::Text>("Result figures").text().empty());
+            EXPECT_TRUE(Widget("To the menu").IsInteractable());
+            for (engine::GameObject* go : engine().AllObjects())
+                EXPECT_FALSE((go->name() == "Next" || go->name() == "Replay") && go->activeInHierarchy()) << go->name();
+            EXPECT_EQ(engine().activeSceneBuildIndex(), reached.empty() ? tower : reached.back());
+        }
+        Settle(last ? 1200 : 600);
         reached.push_back(engine().activeSceneBuildIndex());
     }
     EXPECT_EQ(reached, expected);
