@@ -4,6 +4,7 @@
 #include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/player/PlayerController.h"
 
 #include <algorithm>
 
@@ -56,17 +57,32 @@ void Tile::OnPlayerMoved(PlayerMovedEvent) {
     Invoke([this] { CheckForPlayer(); }, 0.1f);
 }
 
+engine::GameObject* Tile::HeroOnTile() const {
+    auto hero = std::find_if(m_objectsOnTile.begin(), m_objectsOnTile.end(),
+                             [](const auto& o) { return o && o->CompareTag("Player"); });
+    return hero == m_objectsOnTile.end() ? nullptr : hero->get();
+}
+
+bool Tile::LitFor(const engine::GameObject& hero) const {
+    if (!m_needsLantern) return true;
+    const auto* controller = hero.GetComponent<PlayerController>();
+    return controller && controller->HasSoulLantern();
+}
+
 void Tile::CheckForPlayer() {
-    bool playerOnTile = std::any_of(m_objectsOnTile.begin(), m_objectsOnTile.end(),
-                                    [](const auto& o) { return o && o->CompareTag("Player"); });
-    if (!playerOnTile || m_hasSentEndOfLevelEvent) return;
+    engine::GameObject* hero = HeroOnTile();
+    if (!hero || m_hasSentEndOfLevelEvent) return;
+    if (!LitFor(*hero)) {
+        EventDispatcher::Dispatch(Quenvale::Events::DisplayMessageEvent(
+            this, "Too dark to go on. The way out needs the lantern's light.", 3.0f));
+        return;
+    }
     EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(this));
     m_hasSentEndOfLevelEvent = true;
 }
 
 const char* Tile::BusyReason() const {
     if (m_hasSentEndOfLevelEvent) return nullptr;
-    bool playerOnTile = std::any_of(m_objectsOnTile.begin(), m_objectsOnTile.end(),
-                                    [](const auto& o) { return o && o->CompareTag("Player"); });
-    return playerOnTile ? "the level is ending" : nullptr;
+    const engine::GameObject* hero = HeroOnTile();
+    return hero && LitFor(*hero) ? "the level is ending" : nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One cube cell of a level: which of its faces can be stood on and in which directions each
 // face is open, the objects standing on it, and the starting / ending / cracked flags. The
-// ending tile announces the end of the level once the hero stands on it after a move.
+// ending tile announces the end of the level once the hero stands on it after a move; a dark
+// one (m_needsLantern) only once he carries the soul lantern, and tells him so until he does.
 // Tiles never look for neighbours; grid entities find them with rays.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +28,7 @@ public:
 
     bool IsStartingTile() const { return m_isStartingTile; }
     bool IsEndingTile() const { return m_isEndingTile; }
+    bool NeedsLantern() const { return m_needsLantern; }
     bool IsCrackedTile() const { return m_IsCrackedTile; }
     // An ending tile that has announced the end of the level.
     bool HasEndedLevel() const { return m_hasSentEndOfLevelEvent; }
@@ -42,6 +44,10 @@ public:
 
     void OnPlayerMoved(Quenvale::Events::PlayerMovedEvent anEvent);
     void CheckForPlayer();
+    // The hero standing on this tile, if he is; none otherwise.
+    engine::GameObject* HeroOnTile() const;
+    // Whether the hero on this ending tile may end the level here (a dark one needs the lantern).
+    bool LitFor(const engine::GameObject& hero) const;
 
     // Only an ending tile keeps anything: whether it has ended the level. It is busy while the
     // hero stands on it and it has yet to say so.
@@ -69,6 +75,7 @@ public:
         f("m_backEnabled", m_backEnabled);
         f("m_backDirections", m_backDirections);
         f("m_IsCrackedTile", m_IsCrackedTile);
+        f("m_needsLantern", m_needsLantern);
     }
 
 protected:
@@ -86,6 +93,7 @@ private:
     bool m_backEnabled = true;
     std::vector<InputDirections> m_backDirections;
     bool m_IsCrackedTile = false;
+    bool m_needsLantern = false;
     std::vector<engine::Ref<engine::GameObject>> m_objectsOnTile;
     bool m_hasSentEndOfLevelEvent = false;
     bool m_listening = false;   // subscribed to PlayerMovedEvent (or asked to be)

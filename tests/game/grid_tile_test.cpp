@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
+#include "game/player/PlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,53 @@ TEST_F(EndingTileTest, OnlyTheEndingTileChecksAndTheCheckIsByTag) {
     PlayerMoved();
     StepSeconds(0.3f);
     EXPECT_EQ(listener.times.size(), 1u);
+}
+
+// Notes each message shown to the player.
+class MessageListener : public engine::Component {
+public:
+    std::vector<std::string> messages;
+    void OnMessage(Quenvale::Events::DisplayMessageEvent e) { messages.push_back(e.Message()); }
+
+protected:
+    void OnEnable() override {
+        EventDispatcher::AddListener<Quenvale::Events::DisplayMessageEvent>(
+            EventDispatcher::Action<Quenvale::Events::DisplayMessageEvent>::Bind<&MessageListener::OnMessage>(this));
+    }
+    void OnDisable() override {
+        EventDispatcher::RemoveListener<Quenvale::Events::DisplayMessageEvent>(
+            EventDispatcher::Action<Quenvale::Events::DisplayMessageEvent>::Bind<&MessageListener::OnMessage>(this));
+    }
+};
+
+// A dark way out opens only to the lantern: without it the hero is told so each time he comes,
+// the level does not end and nothing waits for it to; with it, the next move ends the level.
+TEST_F(EndingTileTest, ADarkEndingTileEndsTheLevelOnlyForTheHeroWithTheLantern) {
+    auto& messages = engine().CreateObject("messages").AddComponent<MessageListener>();
+    engine::GameObject& object = engine().CreateObject("dark ending");
+    object.SetActive(false);
+    Tile& dark = object.AddComponent<Tile>();
+    Author(dark, R"({"m_isEndingTile": true, "m_needsLantern": true})");
+    object.SetActive(true);
+    ASSERT_TRUE(dark.NeedsLantern());
+    auto& controller = hero.AddComponent<PlayerController>();
+
+    dark.AddObject(&hero);
+    for (int move = 0; move < 2; ++move) {
+        PlayerMoved();
+        StepSeconds(0.3f);
+    }
+    EXPECT_TRUE(listener.times.empty());
+    EXPECT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(dark.BusyReason(), nullptr) << "a hero in the dark is settled";
+
+    controller.SetHasSoulLantern(true);
+    EXPECT_NE(dark.BusyReason(), nullptr) << "the end is on its way";
+    PlayerMoved();
+    StepSeconds(0.3f);
+    ASSERT_EQ(listener.times.size(), 1u);
+    EXPECT_EQ(listener.senders[0], &dark);
+    EXPECT_EQ(messages.messages.size(), 2u);
 }
 
 TEST_F(EndingTileTest, ADisabledTileDoesNotListen) {
