@@ -173,12 +173,15 @@ engine::Routine SceneLoader::EndOfLevel() {
         else if (m_result) m_result->Show(current->LevelName(), moves, current->Par(), LevelProgress::BestMoves(*current));
     }
     if (current && current->LastCheckpoint()) current->LastCheckpoint()->ResetValue();
-    // The result shows while the screen fades out; what was pressed by then decides.
-    co_await ScreenFade(0.0f, 1.0f);
+    // The result shows while the screen fades out; what was pressed by then decides. The ending
+    // card stands over the board just won, dimmed, for its time; then the screen is covered.
+    constexpr float kEndingDim = 0.6f;
+    co_await ScreenFade(0.0f, ending ? kEndingDim : 1.0f);
     if (ending && m_result) {
         for (float held = 0.0f; held < m_endingSeconds && !m_result->Pressed(); held += engine::Time::deltaTime())
             co_await engine::NextFrame{};
     }
+    if (ending) co_await ScreenFade(kEndingDim, 1.0f);
     const LevelResult::Choice choice = m_result && m_result->IsShown() ? m_result->Chosen() : LevelResult::Choice::Next;
     engine::Ref<LevelAsset> previous = m_currentLevel;
     if (choice == LevelResult::Choice::Replay && current) {
