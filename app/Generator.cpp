@@ -5,6 +5,7 @@
 #include "app/Validator.h"
 #include "engine/content/ContentPath.h"
 #include "engine/core/Log.h"
+#include "game/levels/DailyPuzzle.h"
 
 #include <fmt/format.h>
 #include <glm/vec3.hpp>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -52,6 +54,23 @@ std::uint32_t StreamSeed(std::uint32_t seed, int index) {
 
 Json Cell(glm::ivec3 c) { return Json::array({c.x, c.y, c.z}); }
 
+// A generated level dresses as a chapter does: the palette and the music of that chapter's level.
+constexpr const char* kLooks[] = {"assets/levels/vales_gate.json", "assets/levels/hanging_stair.json",
+                                  "assets/levels/hand_lever.json", "assets/levels/soul_ferry.json"};
+constexpr int kLookCount = 4;
+
+Json LevelObject(int look) {
+    Json level = {{"id", "level"}, {"name", "Level"}};
+    try {
+        const Json chapter = engine::ReadContentJson(kLooks[look % kLookCount]);
+        for (const Json& o : chapter.at("objects"))
+            if (o.value("id", "") == "level" && o.contains("components")) level["components"] = o["components"];
+    } catch (const std::exception&) {
+        // Without it the level keeps the default look.
+    }
+    return level;
+}
+
 const char* Facing(int dz) { return dz > 0 ? "North" : "South"; }
 
 // A level as it is being drawn: the cubes by cell, and what stands on them.
@@ -61,6 +80,7 @@ struct Sketch {
     glm::ivec3 start{0}, end{0};
     Json tiles = Json::array(), objects = Json::array(), enemies = Json::array();
     int charges = 0;
+    int look = 0;   // kLooks
     std::vector<std::uint32_t> forbids;   // each must leave the level without a solution
     std::vector<std::string> removable;   // "cracked", "demon": taken out, the level gets easier
 
@@ -94,7 +114,7 @@ struct Sketch {
         Json startFields = {{"m_PlayerHasSoulLantern", true}};
         if (charges > 0) startFields["m_CompanionCharges"] = charges;
         Json all = Json::array({
-            {{"id", "level"}, {"name", "Level"}},
+            LevelObject(look),
             {{"id", "camera"}, {"name", "Main Camera"}, {"tag", "MainCamera"},
              {"transform", {{"position", {7, 7.5, -7}}, {"rotation", {35.26, -45, 0}}}},
              {"components", Json::array({{{"type", "Camera"}, {"fields", {{"m_FieldOfView", 35}}}},
@@ -323,6 +343,7 @@ Layout DrawLayout(std::uint32_t seed, int index, const std::vector<std::string>&
         }
         s.removable.push_back("demon");
     }
+    s.look = d.Below(kLookCount);
     if (climbing) s.forbids.push_back(static_cast<std::uint32_t>(Forbid::Climb));
     if (Has(mechanics, "soul")) s.forbids.push_back(static_cast<std::uint32_t>(Forbid::Shoot));
     if (Has(mechanics, "lever")) s.forbids.push_back(static_cast<std::uint32_t>(Forbid::TapLever));
@@ -512,6 +533,51 @@ bool WriteFileAtomically(const std::string& file, const std::string& text, std::
         return false;
     }
     return true;
+}
+
+std::vector<std::string> DailyMechanics(std::uint32_t seed) {
+    // Demons are left out: their levels take the solver many times as long.
+    static const std::vector<std::vector<std::string>> kPairs = {
+        {"climbing", "cracked"}, {"soul", "lever"}, {"fiend", "cracked"}, {"climbing", "soul"},
+        {"lever", "fiend"},      {"climbing", "lever"}, {"soul", "cracked"}, {"climbing", "fiend"},
+    };
+    return kPairs[StreamSeed(seed, -1) % kPairs.size()];
+}
+
+GenerateOptions DailyOptions(std::uint32_t seed) {
+    return GenerateOptions{.seed = seed, .mechanics = DailyMechanics(seed), .candidates = 8, .maxPositions = 1'500,
+                           .budgetPositions = 8'000};
+}
+
+fs::path DailyFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "quenvale" / "daily";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "quenvale" / "daily";
+}
+
+engine::Result<std::string> DailyLevel(const std::string& date, std::uint32_t seed) {
+    const fs::path kept = DailyFolder() / (date + ".json");
+    if (std::ifstream in{kept, std::ios::binary}) {
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        // A kept copy that is not a level (cut short, edited) is made again.
+        const Json doc = Json::parse(text, nullptr, false);
+        if (!doc.is_discarded() && doc.is_object() && doc.contains("layers")) return text;
+        engine::Log::Warning("{}: not a level; the day's puzzle is made again", kept.string());
+    }
+    std::ostringstream notes, err;
+    // The candidates' loads would warn of what the generator mends or throws away.
+    engine::Log::SetConsoleEnabled(false);
+    std::optional<GenerateResult> made = GenerateLevel(DailyOptions(seed), notes, err);
+    engine::Log::SetConsoleEnabled(true);
+    if (!made) return engine::Error{.file = kept.string(), .reason = "no puzzle could be made for " + date};
+    engine::Log::Info("Daily puzzle {}: length {}, score {}, {:.2f} s", date, made->length, made->score, made->seconds);
+    // Not kept, it is made again next time: the same level, only slower.
+    if (!WriteFileAtomically(kept.string(), made->source, err)) engine::Log::Warning("{}", err.str().substr(0, err.str().find('\n')));
+    return made->source;
+}
+
+void InstallDailyPuzzle() {
+    if (!DailyPuzzle::HasMaker()) DailyPuzzle::SetMaker(DailyLevel);
 }
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {

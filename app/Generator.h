@@ -4,7 +4,10 @@
 // is validated and solved; the most interesting one whose every featured mechanic is needed is
 // kept (see Score). The budget is counted in candidates and solver positions, never in seconds,
 // so a seed gives the same level on every machine.
+#include "engine/core/Result.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,6 +66,17 @@ std::optional<GenerateResult> GenerateLevel(const GenerateOptions& options, std:
 // Writes the text to the file through a partial file renamed into place: a reader sees the
 // old file or the new, never half of one. False (and why in err) when it cannot.
 bool WriteFileAtomically(const std::string& file, const std::string& text, std::ostream& err);
+
+// The daily puzzle's making: the mechanics a date's seed features (two of them, none slow to
+// prove), the options it is generated with (a budget small enough for a tap in the menu), the
+// folder its levels are kept in ($XDG_DATA_HOME/quenvale/daily, or ~/.local/share/quenvale/daily)
+// and the level itself: the kept copy when there is one, else made, kept (atomically) and returned.
+std::vector<std::string> DailyMechanics(std::uint32_t seed);
+GenerateOptions DailyOptions(std::uint32_t seed);
+std::filesystem::path DailyFolder();
+engine::Result<std::string> DailyLevel(const std::string& date, std::uint32_t seed);
+// Gives the main menu's daily puzzle its maker (DailyLevel).
+void InstallDailyPuzzle();
 
 // Writes the best level to options.out; prints its scores. 0 when one was proven, 1 otherwise.
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err);

@@ -1,17 +1,26 @@
 // The level generator: a seed always draws the same level, the level it writes validates and the
 // solver proves it with the length the generator quoted, and each mechanic asked for is needed.
 #include "app/Cli.h"
+#include "app/GameSession.h"
 #include "app/Generator.h"
 #include "app/Solver.h"
 #include "app/Tools.h"
 #include "engine/content/ContentPath.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "game/levels/DailyPuzzle.h"
+#include "game/levels/SceneLoader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +137,71 @@ TEST(Generator, TheMechanicsTogetherAreAllNeeded) {
         ASSERT_TRUE(without);
         EXPECT_FALSE(without->solved) << forbid;
     }
+}
+
+TEST(Generator, TheDayIsTheUtcDateAndItsSeedItsDigits) {
+    using namespace std::chrono;
+    struct Case {
+        sys_seconds when;
+        const char* date;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{sys_days{2026y / December / 25}, "2026-12-25", 20261225u},
+                          Case{sys_days{2026y / December / 25} + 23h + 59min + 59s, "2026-12-25", 20261225u},
+                          Case{sys_days{2026y / December / 26}, "2026-12-26", 20261226u},
+                          Case{sys_days{2000y / February / 29} + 12h, "2000-02-29", 20000229u},
+                          Case{sys_days{1999y / December / 31} + 23h + 59min + 59s, "1999-12-31", 19991231u}}) {
+        EXPECT_EQ(DailyPuzzle::DateOf(c.when), c.date);
+        EXPECT_EQ(DailyPuzzle::SeedOf(c.date), c.seed);
+    }
+    for (const char* bad : {"", "2026-1-25", "2026/12/25", "2026-12-2x", "20261225"}) EXPECT_EQ(DailyPuzzle::SeedOf(bad), 0u) << bad;
+    // The day's mechanics come from its seed alone, so every machine makes the same puzzle.
+    EXPECT_EQ(app::DailyMechanics(20261225u), app::DailyMechanics(20261225u));
+    EXPECT_EQ(app::DailyMechanics(20261225u), (std::vector<std::string>{"climbing", "lever"}));
+}
+
+// A fixed day's puzzle: made, kept in the data folder, fetched from there the next time (a kept
+// copy that is no level is made again), solvable, and opened in the game as a level.
+TEST(Generator, TheLevelOfTheDayIsKeptSolvableAndOpens) {
+    const fs::path data = fs::temp_directory_path() / ("quenvale-daily-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string date = "2026-12-25";
+    auto made = app::DailyLevel(date, DailyPuzzle::SeedOf(date));
+    ASSERT_TRUE(made) << made.error().Message();
+    const fs::path kept = data / "quenvale" / "daily" / (date + ".json");
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *made);
+
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << *made << "\n";
+    EXPECT_EQ(app::DailyLevel(date, DailyPuzzle::SeedOf(date)).value(), *made + "\n");
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << "{\"layers\": [";
+    EXPECT_EQ(app::DailyLevel(date, DailyPuzzle::SeedOf(date)).value(), *made);
+
+    std::ofstream(engine::ContentRoot() / "generated" / "test-daily.json", std::ios::binary | std::ios::trunc) << *made;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::ValidateLevel("generated/test-daily.json", out, err), 0) << out.str() << err.str();
+    auto solved = app::Solve(app::SolveOptions{.level = "generated/test-daily.json"});
+    ASSERT_TRUE(solved && solved->solved);
+
+    {
+        app::GameSession session(engine::EngineConfig{});
+        ASSERT_TRUE(session.LoadFirstScene());
+        engine::Engine& engine = session.engine();
+        engine::Engine::Scope current(engine);
+        engine.StepFrames(2);
+        ASSERT_TRUE(DailyPuzzle::Open(std::chrono::sys_days{std::chrono::year{2026} / 12 / 25}));
+        const int daily = static_cast<int>(engine.buildList().size()) - 1;
+        EXPECT_EQ(engine.buildList().back().path, "daily/" + date + ".json");
+        for (int frame = 0; frame < 600 && engine.activeSceneBuildIndex() != daily; ++frame) engine.Step();
+        EXPECT_EQ(engine.activeSceneBuildIndex(), daily);
+        EXPECT_NE(engine::FindWithTag("Player"), nullptr);
+        // Played as a level of its own: no chapter level is the current one.
+        ASSERT_NE(SceneLoader::Instance(), nullptr);
+        EXPECT_EQ(SceneLoader::Instance()->CurrentLevel(), nullptr);
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(data);
 }
 
 TEST(Generator, CommandLineTakesASeedAndAKnownMechanicOnly) {
