@@ -172,15 +172,14 @@ void Reserve(Layout& l, int x, int z) {
 }
 
 // A plain top-of-floor cell west of column `before` (all columns when negative) that nothing else uses.
-std::optional<glm::ivec3> FreeFloor(Layout& l, Draw& d, int before, bool avoidStart = true) {
+std::optional<glm::ivec3> FreeFloor(Layout& l, Draw& d, int before) {
     std::vector<glm::ivec3> cells;
     for (int x : l.floorColumns) {
         if (before >= 0 && x >= before) continue;
         for (int z = 0; z < l.sketch.depth; ++z) {
             const int top = l.sketch.Top(x, z);
             const glm::ivec3 c{x, top, z};
-            if (top < 0 || Reserved(l, x, z) || l.sketch.Get(x, top, z) != '#' || c == l.sketch.end) continue;
-            if (avoidStart && c == l.sketch.start) continue;
+            if (top < 0 || Reserved(l, x, z) || l.sketch.Get(x, top, z) != '#' || c == l.sketch.end || c == l.sketch.start) continue;
             cells.push_back(c);
         }
     }
@@ -214,12 +213,10 @@ void AddPlatformGap(Layout& l, Draw& d, int x, bool fiend, int n) {
     std::optional<glm::ivec3> at;
     if (fiend) {
         // Beyond the gap, in line with a bank tile within the fiend's reach, out of the hand's.
-        const int lz = d.Below(s.depth);
-        if (lz != rest) {
-            s.Set(x + 1, 0, lz, '#');
-            s.Set(x - 1, 0, lz, '#');
-            at = glm::ivec3{x + 1, 0, lz};
-        }
+        const int lz = (rest + 1 + d.Below(s.depth - 1)) % s.depth;
+        s.Set(x + 1, 0, lz, '#');
+        s.Set(x - 1, 0, lz, '#');
+        at = glm::ivec3{x + 1, 0, lz};
         s.charges += 1;
     } else {
         at = FreeFloor(l, d, x);
@@ -577,7 +574,16 @@ engine::Result<std::string> DailyLevel(const std::string& date, std::uint32_t se
 }
 
 void InstallDailyPuzzle() {
-    if (!DailyPuzzle::HasMaker()) DailyPuzzle::SetMaker(DailyLevel);
+    if (DailyPuzzle::HasMaker()) return;
+    DailyPuzzle::SetMaker([](const std::string& date, std::uint32_t seed) -> engine::Result<DailyPuzzle::Made> {
+        auto source = DailyLevel(date, seed);
+        if (!source) return source.error();
+        // The hint loads a level by its content path: a copy goes where generated levels go.
+        DailyPuzzle::Made made{.source = std::move(*source), .contentPath = "generated/daily-" + date + ".json"};
+        std::ostringstream err;
+        if (!WriteFileAtomically((engine::ContentRoot() / made.contentPath).string(), made.source, err)) made.contentPath.clear();
+        return made;
+    });
 }
 
 int RunGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {

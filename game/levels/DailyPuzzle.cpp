@@ -46,13 +46,13 @@ bool HasMaker() { return static_cast<bool>(TheMaker()); }
 engine::Status Open(std::chrono::system_clock::time_point now) {
     if (!HasMaker()) return engine::Error{.reason = "this build makes no daily puzzle"};
     const std::string date = DateOf(now);
-    engine::Result<std::string> text = TheMaker()(date, SeedOf(date));
-    if (!text) return text.error();
-    // The name its messages go by; the level is built from what was made, not read from there.
-    const std::string name = "daily/" + date + ".json";
+    engine::Result<Made> made = TheMaker()(date, SeedOf(date));
+    if (!made) return made.error();
+    // The name its messages go by; the level is built from what was made, not read again.
+    const std::string name = made->contentPath.empty() ? "daily/" + date + ".json" : made->contentPath;
     auto doc = std::make_shared<engine::Json>();
     try {
-        *doc = engine::Json::parse(*text);
+        *doc = engine::Json::parse(made->source);
         (void)ReadLevelSource(*doc, name);
     } catch (const engine::ContentError& e) {
         return e.error();
@@ -64,7 +64,7 @@ engine::Status Open(std::chrono::system_clock::time_point now) {
     engine::SceneEntry entry{"Daily puzzle", name,
                              [doc, name](engine::Scene& scene) { BuildLevel(scene, ReadLevelSource(*doc, name), name); }, "level"};
     // One daily entry at most, after the shipped scenes, so a restart reloads it by index.
-    auto found = std::find_if(list.begin(), list.end(), [](const engine::SceneEntry& e) { return e.path.rfind("daily/", 0) == 0; });
+    auto found = std::find_if(list.begin(), list.end(), [](const engine::SceneEntry& e) { return e.name == "Daily puzzle"; });
     const int index = static_cast<int>(found - list.begin());
     if (found != list.end()) *found = std::move(entry);
     else list.push_back(std::move(entry));

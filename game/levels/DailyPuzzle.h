@@ -18,8 +18,14 @@ std::string DateOf(std::chrono::system_clock::time_point when);
 // The seed a date "YYYY-MM-DD" makes: its digits as one number (20261225); 0 for anything else.
 std::uint32_t SeedOf(const std::string& date);
 
-// Returns the day's level source text, or why it could not be made.
-using Maker = std::function<engine::Result<std::string>(const std::string& date, std::uint32_t seed)>;
+// The day's level source text, and a content path holding a copy (for what loads levels by
+// path, as the hint does; empty when none could be written).
+struct Made {
+    std::string source;
+    std::string contentPath;
+};
+// Makes the day's level, or says why it could not.
+using Maker = std::function<engine::Result<Made>(const std::string& date, std::uint32_t seed)>;
 void SetMaker(Maker maker);
 bool HasMaker();
 

@@ -192,7 +192,7 @@ TEST(Generator, TheLevelOfTheDayIsKeptSolvableAndOpens) {
         engine.StepFrames(2);
         ASSERT_TRUE(DailyPuzzle::Open(std::chrono::sys_days{std::chrono::year{2026} / 12 / 25}));
         const int daily = static_cast<int>(engine.buildList().size()) - 1;
-        EXPECT_EQ(engine.buildList().back().path, "daily/" + date + ".json");
+        EXPECT_EQ(engine.buildList().back().path, "generated/daily-" + date + ".json");
         for (int frame = 0; frame < 600 && engine.activeSceneBuildIndex() != daily; ++frame) engine.Step();
         EXPECT_EQ(engine.activeSceneBuildIndex(), daily);
         EXPECT_NE(engine::FindWithTag("Player"), nullptr);
@@ -202,6 +202,7 @@ TEST(Generator, TheLevelOfTheDayIsKeptSolvableAndOpens) {
     }
     ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(data);
+    fs::remove(engine::ContentRoot() / "generated" / ("daily-" + date + ".json"));
 }
 
 TEST(Generator, CommandLineTakesASeedAndAKnownMechanicOnly) {
