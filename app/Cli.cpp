@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/Generator.h"
 #include "app/Script.h"
 #include "engine/core/Log.h"
 
@@ -21,6 +22,12 @@ glm::ivec2 ParseSize(const std::string& text) {
         w > 16384 || h > 16384)
         throw UsageError("--size takes WIDTHxHEIGHT, each from 160 to 16384: '" + engine::Printable(text) + "'");
     return {w, h};
+}
+
+std::string MechanicNames() {
+    std::string names;
+    for (const std::string& m : GeneratorMechanics()) names += (names.empty() ? "" : ", ") + m;
+    return names;
 }
 }  // namespace
 
@@ -54,8 +61,8 @@ const std::string& HelpText() {
         "  --forbid KIND         solve: leave out a kind of move: tap-lever, tap-target, tap-sign,\n"
         "                        climb, fiend (a lever out of reach of the hand), shoot\n"
         "  --seed N              generate: the level drawn from N (0 to 4294967295), the same everywhere\n"
-        "  --mechanics LIST      generate: what it must need, comma-separated (default and for now\n"
-        "                        the only one: cracked, floors that bear the hero once)\n"
+        "  --mechanics LIST      generate: what it must need, comma-separated (default cracked):\n"
+        "                        cracked, climbing, demon, soul (and the bow), lever, fiend\n"
         "  --out FILE            generate: where the level goes (default generated/seed-N.json in\n"
         "                        the content folder, where the game can open it)\n"
         "FILE, SCRIPT and LEVEL name a file from the current folder, or else one inside the content\n"
@@ -143,11 +150,11 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
                     o.mechanics.clear();
                     std::stringstream words(list);
                     for (std::string word; std::getline(words, word, ',');) {
-                        if (word != "cracked")
-                            throw UsageError("--mechanics takes a comma-separated list of: cracked: '" + engine::Printable(list) + "'");
+                        if (!std::ranges::count(GeneratorMechanics(), word))
+                            throw UsageError("--mechanics takes a comma-separated list of " + MechanicNames() + ": '" + engine::Printable(list) + "'");
                         if (std::find(o.mechanics.begin(), o.mechanics.end(), word) == o.mechanics.end()) o.mechanics.push_back(word);
                     }
-                    if (o.mechanics.empty()) throw UsageError("--mechanics needs at least one mechanic: cracked");
+                    if (o.mechanics.empty()) throw UsageError("--mechanics needs at least one mechanic: " + MechanicNames());
                 } else if (a == "--out") {
                     o.out = value(a);
                     if (o.out.empty()) throw UsageError("--out needs a file, not an empty name");

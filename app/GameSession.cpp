@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/Generator.h"
 #include "app/HintFinder.h"
 
 #include "engine/content/BuildList.h"
@@ -70,6 +71,7 @@ engine::Result<std::string> SceneArgumentToContentPath(const std::string& scene)
 GameSession::GameSession(engine::EngineConfig config) {
     QuenvaleGameInit();
     InstallHintFinder();
+    InstallDailyPuzzle();
     m_engine = std::make_unique<engine::Engine>(config);
     m_buildList = engine::LoadBuildList(*m_engine);
 }

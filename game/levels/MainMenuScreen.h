@@ -2,11 +2,14 @@
 // The main menu's own buttons: settings opens and closes the settings panel (its close button
 // and Escape close it too), quit asks the program to end. The level buttons are the level
 // select's. The panel is authored hidden, so the settings screen on it is made (and loads the
-// stored settings) only when the player first opens it.
+// stored settings) only when the player first opens it. The daily button makes and opens the
+// day's puzzle, saying so on the message line while it is made (a frame is drawn first).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
 
 class MainMenuScreen : public engine::Component, public engine::ICancelHandler {
@@ -14,6 +17,7 @@ public:
     void OnSettingsButtonClicked();
     void OnCloseSettingsClicked();
     void OnQuitButtonClicked();
+    void OnDailyButtonClicked();
     // Escape closes the settings panel when it is open.
     bool OnCancel() override;
 
@@ -25,6 +29,8 @@ public:
         f("m_closeSettingsButton", m_closeSettingsButton);
         f("m_quitButton", m_quitButton);
         f("m_settingsPanel", m_settingsPanel);
+        f("m_dailyButton", m_dailyButton);
+        f("m_dailyMessage", m_dailyMessage);
     }
 
 protected:
@@ -36,4 +42,9 @@ private:
     engine::Ref<engine::Button> m_closeSettingsButton;
     engine::Ref<engine::Button> m_quitButton;
     engine::Ref<engine::GameObject> m_settingsPanel;
+    engine::Ref<engine::Button> m_dailyButton;
+    engine::Ref<engine::Text> m_dailyMessage;
+    bool m_makingDaily = false;
+
+    engine::Routine MakeDaily();
 };

@@ -139,6 +139,21 @@ std::string SceneLoader::EndingText() const {
     return m_endingText.empty() ? text : text + ". " + m_endingText;
 }
 
+void SceneLoader::PlayUnlisted(std::int32_t buildIndex) { StartCoroutine(Sequence(LoadUnlisted(buildIndex))); }
+
+engine::Routine SceneLoader::LoadUnlisted(std::int32_t buildIndex) {
+    engine::Ref<LevelAsset> previous = m_currentLevel;
+    const bool wasUnlisted = m_playingUnlisted;
+    m_currentLevel = nullptr;
+    m_playingUnlisted = true;
+    m_unlistedCheckpoint = 0;
+    co_await LoadSceneAsync(buildIndex);
+    if (m_lastLoadFailed) {
+        m_currentLevel = previous;
+        m_playingUnlisted = wasUnlisted;
+    }
+}
+
 LevelAsset* SceneLoader::LevelOfActiveScene() const {
     const int active = engine::Engine::Current().activeSceneBuildIndex();
     for (const auto& level : m_levels)

@@ -41,6 +41,9 @@ public:
     // the one played, so its checkpoints count and its end leads on. One that is not in the
     // list keeps its checkpoint here, and its end leads to the main menu.
     void PlayActiveSceneAsLevel();
+    // Changes to a level of the build list that no level asset names (one made on the spot) and
+    // plays it as one opened alone: its end leads to the main menu and enters no progress.
+    void PlayUnlisted(std::int32_t buildIndex);
     const Quenvale::Utility::SceneReference& MainMenu() const { return m_mainMenu; }
     engine::Image* FadeImage() const { return m_image.get(); }
     float FadeDuration() const { return m_fadeDuration; }
@@ -77,6 +80,7 @@ private:
     void OnCheckpointReached(const Quenvale::Events::CheckpointEvent& evt);
 
     engine::Routine LoadLevel(engine::Ref<LevelAsset> level);
+    engine::Routine LoadUnlisted(std::int32_t buildIndex);
     engine::Routine EndOfLevel();
     // Sets m_lastLoadFailed when the engine could not load the scene.
     engine::Routine LoadSceneAsync(std::int32_t buildIndex, bool fadeOut = true);
