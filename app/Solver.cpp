@@ -15,6 +15,7 @@
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
+#include "game/grid/LevelSource.h"
 #include "game/grid/Tile.h"
 #include "game/level/PickUp.h"
 #include "game/levels/SceneLoader.h"
@@ -139,6 +140,7 @@ engine::Status LevelPlayer::Reload() {
         engine.DestroyImmediate(&loader->gameObject());
     }
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
+    if (!m_source) KeepLevelSource();
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
     engine.Step();   // Start runs
@@ -147,6 +149,21 @@ engine::Status LevelPlayer::Reload() {
     for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
     m_dirty = false;
     return {};
+}
+
+void LevelPlayer::KeepLevelSource() {
+    engine::Engine& engine = m_session.engine();
+    const int index = engine.activeSceneBuildIndex();
+    std::vector<engine::SceneEntry> list = engine.buildList();
+    if (index < 0 || index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(index)].kind != "level") return;
+    engine::SceneEntry& entry = list[static_cast<std::size_t>(index)];
+    try {
+        m_source = std::make_shared<const LevelSource>(LoadLevelSource(entry.path));
+    } catch (const engine::ContentError&) {
+        return;   // it was read a moment ago; the next load reads it again and says what is wrong
+    }
+    entry.build = [source = m_source, path = entry.path](engine::Scene& scene) { BuildLevel(scene, *source, path); };
+    engine.SetBuildList(std::move(list));
 }
 
 engine::Status LevelPlayer::Restore(const Position& position) {

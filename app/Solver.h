@@ -21,6 +21,7 @@
 namespace Quenvale::Events {
 class EndOfLevelEvent;
 }
+struct LevelSource;
 
 namespace app {
 
@@ -77,6 +78,8 @@ public:
 private:
     explicit LevelPlayer(std::string level);
     engine::Status Reload();
+    // The level is read once: every reload after the first builds from what was read.
+    void KeepLevelSource();
     void OnEndOfLevel(const Quenvale::Events::EndOfLevelEvent&) { m_ended = true; }
     bool HeroDead();
     // Steps until the level is settled, reading through any dialogue that holds input (a tap to
@@ -87,6 +90,7 @@ private:
 
     std::string m_level;
     GameSession m_session;
+    std::shared_ptr<const LevelSource> m_source;
     Position m_start;
     std::vector<std::string> m_prelude;
     bool m_dirty = false;   // something may still be under way from the last move: load afresh
