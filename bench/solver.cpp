@@ -31,6 +31,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -113,40 +114,43 @@ void Undo(benchmark::State& state, std::string level) {
     }
 }
 
+// The position after the first moves of the level's shortest solution.
+std::optional<Position> PositionAlong(const std::string& level, int movesFirst) {
+    auto solved = app::Solve({.level = LevelPath(level)});
+    auto player = app::LevelPlayer::Load(LevelPath(level));
+    if (!solved || !player) return std::nullopt;
+    Position from = (*player)->start();
+    for (int i = 0; i < movesFirst; ++i) from = (*player)->Play(from, solved->solution[static_cast<std::size_t>(i)]).position;
+    return from;
+}
+
 void Hint(benchmark::State& state, int movesFirst) {
-    auto solved = app::Solve({.level = LevelPath("fiend_bridge")});
-    auto player = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
-    if (!solved || !player) {
+    const auto from = PositionAlong("fiend_bridge", movesFirst);
+    if (!from) {
         state.SkipWithError("no level");
         return;
     }
-    // The position after the first moves of the solution.
-    Position from = (*player)->start();
-    for (int i = 0; i < movesFirst; ++i) from = (*player)->Play(from, solved->solution[static_cast<std::size_t>(i)]).position;
     for (auto _ : state) {
         // As the hint does: a fresh engine with the level, then the search.
         auto fresh = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
-        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, from, 200'000));
+        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, *from, 200'000));
     }
 }
 
 // As the browser does it: the level loaded in one slice, then the search a slice a frame.
 void HintSliced(benchmark::State& state, std::string level, int movesFirst) {
-    auto solved = app::Solve({.level = LevelPath(level)});
-    auto player = app::LevelPlayer::Load(LevelPath(level));
-    if (!solved || !player) {
+    const auto from = PositionAlong(level, movesFirst);
+    if (!from) {
         state.SkipWithError("no level");
         return;
     }
-    Position from = (*player)->start();
-    for (int i = 0; i < movesFirst; ++i) from = (*player)->Play(from, solved->solution[static_cast<std::size_t>(i)]).position;
     const auto slice = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(app::kHintSliceSeconds));
     int slices = 0;
     std::int64_t positions = 0;
     for (auto _ : state) {
         auto fresh = app::LevelPlayer::Load(LevelPath(level));
-        app::ShortestSearch search(**fresh, from, 200'000);
+        app::ShortestSearch search(**fresh, *from, 200'000);
         slices = 1;
         while (!search.RunUntil(std::chrono::steady_clock::now() + slice)) ++slices;
         benchmark::DoNotOptimize(search.Way());
