@@ -376,8 +376,9 @@ bool Merge(Search& s, std::int32_t n, Expansion& e, bool exhaustive) {
 
 // Breadth first, a layer at a time: every position of a layer is expanded, on the calling
 // thread and on `threads - 1` more, each with an engine of its own, and the expansions are
-// taken in in the layer's order, so that the search finds and numbers exactly what one engine
-// playing them in turn would. Stops at the first win unless every position is wanted (for
+// taken in in the layer's order: the search finds and numbers what one engine playing them in
+// turn would, wherever play from a restored position does not hang on what its engine played
+// before (SolveOptions::threads). Stops at the first win unless every position is wanted (for
 // the dead count).
 void RunLayers(LevelPlayer& player, const std::string& level, int threads, std::int64_t maxPositions,
                std::uint32_t forbidden, bool exhaustive, Search& s) {
