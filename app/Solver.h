@@ -103,8 +103,9 @@ struct SolveOptions {
     std::uint32_t forbidden = 0;   // Forbid bits
     // Engines playing the positions of a breadth-first layer side by side, each on a thread of
     // its own. One by default: a position put back into an engine is not yet independent of
-    // what that engine played before (a lever tapped through a view eased from elsewhere), so
-    // only one engine playing every move in turn gives the same figures run after run.
+    // what that engine played before (how far a dialogue had been read, and the camera's view,
+    // which frames the screen a tap lands on), so only one engine playing every move in turn
+    // gives the same figures run after run.
     int threads = 1;
 };
 
