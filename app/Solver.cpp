@@ -15,6 +15,7 @@
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
+#include "game/grid/LevelSource.h"
 #include "game/grid/Tile.h"
 #include "game/level/PickUp.h"
 #include "game/levels/SceneLoader.h"
@@ -24,9 +25,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace app {
@@ -135,6 +140,7 @@ engine::Status LevelPlayer::Reload() {
         engine.DestroyImmediate(&loader->gameObject());
     }
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
+    if (!m_source) KeepLevelSource();
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
     engine.Step();   // Start runs
@@ -143,6 +149,21 @@ engine::Status LevelPlayer::Reload() {
     for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
     m_dirty = false;
     return {};
+}
+
+void LevelPlayer::KeepLevelSource() {
+    engine::Engine& engine = m_session.engine();
+    const int index = engine.activeSceneBuildIndex();
+    std::vector<engine::SceneEntry> list = engine.buildList();
+    if (index < 0 || index >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(index)].kind != "level") return;
+    engine::SceneEntry& entry = list[static_cast<std::size_t>(index)];
+    try {
+        m_source = std::make_shared<const LevelSource>(LoadLevelSource(entry.path));
+    } catch (const engine::ContentError&) {
+        return;   // it was read a moment ago; the next load reads it again and says what is wrong
+    }
+    entry.build = [source = m_source, path = entry.path](engine::Scene& scene) { BuildLevel(scene, *source, path); };
+    engine.SetBuildList(std::move(list));
 }
 
 engine::Status LevelPlayer::Restore(const Position& position) {
@@ -273,55 +294,157 @@ struct Node {
     bool winsNext = false;   // one of its moves ends the level
 };
 
+// The nodes are taken in the order they were found, so the next one to take is an index and
+// the number taken is the positions explored.
 struct Search {
     std::vector<Node> nodes;
     std::unordered_map<Position, std::int32_t, PositionHash> index;
     std::int64_t explored = 0;
     std::int32_t winner = -1;   // the node whose move won
     Move winningMove;
+
+    explicit Search(const Position& from) {
+        nodes.push_back(Node{from});
+        index.emplace(from, 0);
+    }
+    // The nodes from the next one to take up to the bound.
+    std::size_t LayerEnd(std::int64_t maxPositions) const {
+        const std::int64_t left = std::max<std::int64_t>(0, maxPositions - explored);
+        return std::min(nodes.size(), static_cast<std::size_t>(explored) + static_cast<std::size_t>(left));
+    }
 };
 
-// Breadth first; stops at the first win unless every position is wanted (for the dead count).
-void RunSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions, std::uint32_t forbidden,
-               bool exhaustive, Search& s) {
+// One position's moves, played one at a time so that the work can stop between any two of
+// them and go on later (the hint's slices) or be done on another engine (the search's threads).
+struct Expansion {
+    struct Played {
+        Move move;
+        LevelPlayer::Result result;
+    };
+    bool listed = false;
+    std::vector<Move> moves;   // the allowed ones
+    std::size_t next = 0;
+    std::vector<Played> played;   // those that won or settled, in move order
+    bool done() const { return listed && next == moves.size(); }
+};
+
+// The next piece of the expansion: listing the moves, or playing one.
+void Advance(LevelPlayer& player, const Position& here, std::uint32_t forbidden, Expansion& e) {
     engine::Engine::Scope current(player.engine());
-    s.nodes.push_back(Node{from});
-    s.index.emplace(from, 0);
-    std::deque<std::int32_t> queue{0};
     const bool noClimb = (forbidden & static_cast<std::uint32_t>(Forbid::Climb)) != 0;
-    while (!queue.empty() && s.explored < maxPositions) {
-        const std::int32_t n = queue.front();
-        queue.pop_front();
-        ++s.explored;
-        const Position here = s.nodes[static_cast<std::size_t>(n)].position;
-        const std::vector<Move> moves = player.MovesFrom(here);
-        const bool onWall = HeroFace() != EntityOrientation::OnTile;
-        for (const Move& move : moves) {
-            if (!Allowed(move, forbidden)) continue;
-            if (noClimb && onWall) continue;
-            LevelPlayer::Result r = player.Play(here, move);
-            if (r.outcome == LevelPlayer::Outcome::Died || r.outcome == LevelPlayer::Outcome::Stuck) continue;
-            if (noClimb && HeroFace() != EntityOrientation::OnTile) continue;
-            if (r.outcome == LevelPlayer::Outcome::Won) {
-                s.nodes[static_cast<std::size_t>(n)].winsNext = true;
-                if (s.winner < 0) {
-                    s.winner = n;
-                    s.winningMove = move;
-                }
-                if (!exhaustive) return;
-                continue;
-            }
-            if (r.position == here) continue;
-            auto [it, fresh] = s.index.emplace(r.position, static_cast<std::int32_t>(s.nodes.size()));
-            s.nodes[static_cast<std::size_t>(n)].children.push_back(it->second);
-            if (!fresh) continue;
-            Move into = move;
-            into.waitAfter = r.waited;
-            into.dialogue = std::move(r.dialogue);
-            s.nodes.push_back(Node{std::move(r.position), n, into});
-            queue.push_back(it->second);
-        }
+    if (!e.listed) {
+        e.listed = true;
+        std::vector<Move> moves = player.MovesFrom(here);
+        if (noClimb && HeroFace() != EntityOrientation::OnTile) return;
+        for (Move& move : moves)
+            if (Allowed(move, forbidden)) e.moves.push_back(std::move(move));
+        return;
     }
+    const Move& move = e.moves[e.next++];
+    LevelPlayer::Result r = player.Play(here, move);
+    if (r.outcome == LevelPlayer::Outcome::Died || r.outcome == LevelPlayer::Outcome::Stuck) return;
+    if (noClimb && HeroFace() != EntityOrientation::OnTile) return;
+    e.played.push_back({move, std::move(r)});
+}
+
+// Takes node n's expansion into the search; true when the search is over (a win, and no
+// count of every position wanted).
+bool Merge(Search& s, std::int32_t n, Expansion& e, bool exhaustive) {
+    const auto at = static_cast<std::size_t>(n);
+    for (Expansion::Played& p : e.played) {
+        LevelPlayer::Result& r = p.result;
+        if (r.outcome == LevelPlayer::Outcome::Won) {
+            s.nodes[at].winsNext = true;
+            if (s.winner < 0) {
+                s.winner = n;
+                s.winningMove = p.move;
+            }
+            if (!exhaustive) return true;
+            continue;
+        }
+        if (r.position == s.nodes[at].position) continue;
+        auto [it, fresh] = s.index.emplace(r.position, static_cast<std::int32_t>(s.nodes.size()));
+        s.nodes[at].children.push_back(it->second);
+        if (!fresh) continue;
+        Move into = std::move(p.move);
+        into.waitAfter = r.waited;
+        into.dialogue = std::move(r.dialogue);
+        s.nodes.push_back(Node{std::move(r.position), n, std::move(into)});
+    }
+    return false;
+}
+
+// Breadth first, a layer at a time: every position of a layer is expanded, on the calling
+// thread and on `threads - 1` more, each with an engine of its own, and the expansions are
+// taken in in the layer's order: the search finds and numbers what one engine playing them in
+// turn would, wherever play from a restored position does not hang on what its engine played
+// before (SolveOptions::threads). Stops at the first win unless every position is wanted (for
+// the dead count).
+void RunLayers(LevelPlayer& player, const std::string& level, int threads, std::int64_t maxPositions,
+               std::uint32_t forbidden, bool exhaustive, Search& s) {
+    std::vector<Expansion> layer;
+    std::size_t begin = 0;
+    std::atomic<std::size_t> next{0};
+    auto work = [&](LevelPlayer& p) {
+        for (std::size_t i; (i = next.fetch_add(1)) < begin + layer.size();) {
+            Expansion& e = layer[i - begin];
+            const Position& here = s.nodes[i].position;
+            while (!e.done()) Advance(p, here, forbidden, e);
+        }
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    int generation = 0, busy = 0;
+    bool quit = false;
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back([&] {
+            // An engine is played on the thread that made it.
+            auto own = LevelPlayer::Load(level);
+            for (int seen = 0;;) {
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [&] { return quit || generation != seen; });
+                    if (quit) return;
+                    seen = generation;
+                }
+                if (own) work(**own);
+                std::lock_guard lock(mutex);
+                if (--busy == 0) finished.notify_all();
+            }
+        });
+
+    while (static_cast<std::size_t>(s.explored) < s.nodes.size() && s.explored < maxPositions) {
+        begin = static_cast<std::size_t>(s.explored);
+        layer.assign(s.LayerEnd(maxPositions) - begin, Expansion{});
+        next = begin;
+        if (!pool.empty() && layer.size() > 1) {
+            {
+                std::lock_guard lock(mutex);
+                busy = static_cast<int>(pool.size());
+                ++generation;
+            }
+            wake.notify_all();
+            work(player);
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return busy == 0; });
+        } else {
+            work(player);
+        }
+        bool over = false;
+        for (std::size_t i = 0; i < layer.size() && !over; ++i) {
+            ++s.explored;
+            over = Merge(s, static_cast<std::int32_t>(begin + i), layer[i], exhaustive);
+        }
+        if (over) break;
+    }
+    {
+        std::lock_guard lock(mutex);
+        quit = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : pool) t.join();
 }
 
 std::vector<Move> SolutionOf(const Search& s) {
@@ -361,21 +484,71 @@ std::int64_t DeadCount(const Search& s) {
 
 }  // namespace
 
+// ------------------------------------------------------------------ ShortestSearch
+
+struct ShortestSearch::State {
+    Search search;
+    Expansion current;   // of node search.explored - 1 while expanding
+    bool expanding = false;
+    bool over = false;
+};
+
+ShortestSearch::ShortestSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
+                               std::uint32_t forbidden)
+    : m_player(player), m_maxPositions(maxPositions), m_forbidden(forbidden),
+      m_state(std::make_unique<State>(State{Search(from)})) {}
+
+ShortestSearch::~ShortestSearch() = default;
+
+bool ShortestSearch::RunUntil(std::chrono::steady_clock::time_point deadline) {
+    State& st = *m_state;
+    Search& s = st.search;
+    while (!st.over) {
+        if (!st.expanding) {
+            if (static_cast<std::size_t>(s.explored) >= s.nodes.size() || s.explored >= m_maxPositions) {
+                st.over = true;
+                break;
+            }
+            ++s.explored;
+            st.current = Expansion{};
+            st.expanding = true;
+        }
+        const auto n = static_cast<std::int32_t>(s.explored - 1);
+        // A node's position is copied: the search grows its nodes while the moves are played.
+        const Position here = s.nodes[static_cast<std::size_t>(n)].position;
+        // Something is done in every call, however short the slice.
+        do Advance(m_player, here, m_forbidden, st.current);
+        while (!st.current.done() && std::chrono::steady_clock::now() < deadline);
+        if (!st.current.done()) return false;
+        st.expanding = false;
+        st.over = Merge(s, n, st.current, false);
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    return st.over;
+}
+
+bool ShortestSearch::over() const { return m_state->over; }
+std::int64_t ShortestSearch::positions() const { return m_state->search.explored; }
+
+std::optional<std::vector<Move>> ShortestSearch::Way() const {
+    if (m_state->search.winner < 0) return std::nullopt;
+    return SolutionOf(m_state->search);
+}
+
 std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
                                               std::uint32_t forbidden, SolveResult* stats) {
-    Search s;
-    RunSearch(player, from, maxPositions, forbidden, false, s);
-    if (stats) stats->positions = s.explored;
-    if (s.winner < 0) return std::nullopt;
-    return SolutionOf(s);
+    ShortestSearch search(player, from, maxPositions, forbidden);
+    search.RunUntil(std::chrono::steady_clock::time_point::max());
+    if (stats) stats->positions = search.positions();
+    return search.Way();
 }
 
 engine::Result<SolveResult> Solve(const SolveOptions& options) {
     const auto began = std::chrono::steady_clock::now();
     auto player = LevelPlayer::Load(options.level);
     if (!player) return player.error();
-    Search s;
-    RunSearch(**player, (*player)->start(), options.maxPositions, options.forbidden, true, s);
+    Search s((*player)->start());
+    RunLayers(**player, options.level, std::max(1, options.threads), options.maxPositions, options.forbidden, true, s);
     SolveResult result;
     result.solved = s.winner >= 0;
     result.prelude = (*player)->prelude();

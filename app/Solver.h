@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 namespace Quenvale::Events {
 class EndOfLevelEvent;
 }
+struct LevelSource;
 
 namespace app {
 
@@ -76,6 +78,8 @@ public:
 private:
     explicit LevelPlayer(std::string level);
     engine::Status Reload();
+    // The level is read once: every reload after the first builds from what was read.
+    void KeepLevelSource();
     void OnEndOfLevel(const Quenvale::Events::EndOfLevelEvent&) { m_ended = true; }
     bool HeroDead();
     // Steps until the level is settled, reading through any dialogue that holds input (a tap to
@@ -86,6 +90,7 @@ private:
 
     std::string m_level;
     GameSession m_session;
+    std::shared_ptr<const LevelSource> m_source;
     Position m_start;
     std::vector<std::string> m_prelude;
     bool m_dirty = false;   // something may still be under way from the last move: load afresh
@@ -96,6 +101,12 @@ struct SolveOptions {
     std::string level;
     std::int64_t maxPositions = 2'000'000;
     std::uint32_t forbidden = 0;   // Forbid bits
+    // Engines playing the positions of a breadth-first layer side by side, each on a thread of
+    // its own. One by default: a position put back into an engine is not yet independent of
+    // what that engine played before (how far a dialogue had been read, and the camera's view,
+    // which frames the screen a tap lands on), so only one engine playing every move in turn
+    // gives the same figures run after run.
+    int threads = 1;
 };
 
 struct SolveResult {
@@ -109,6 +120,31 @@ struct SolveResult {
 
 // The error when the level cannot be loaded.
 engine::Result<SolveResult> Solve(const SolveOptions& options);
+// The shortest way on from a position, searched breadth first in one engine a piece at a time
+// (listing a position's moves, or playing one), so that it can stop when its time is up and
+// go on later: the hint's search, on a worker thread or in slices of frames.
+class ShortestSearch {
+public:
+    ShortestSearch(LevelPlayer& player, const Position& from, std::int64_t maxPositions, std::uint32_t forbidden = 0);
+    ~ShortestSearch();
+    ShortestSearch(const ShortestSearch&) = delete;
+    ShortestSearch& operator=(const ShortestSearch&) = delete;
+    // Goes on until the search is over or the deadline has passed (after one piece at least);
+    // true once it is over.
+    bool RunUntil(std::chrono::steady_clock::time_point deadline);
+    bool over() const;
+    std::int64_t positions() const;
+    // The way found, or nullopt when there is none within the bound.
+    std::optional<std::vector<Move>> Way() const;
+
+private:
+    struct State;
+    LevelPlayer& m_player;
+    std::int64_t m_maxPositions;
+    std::uint32_t m_forbidden;
+    std::unique_ptr<State> m_state;
+};
+
 // The shortest way on from the position in an already loaded player, or nullopt when there is
 // none within the bound (the first move of it is the hint).
 std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,

@@ -1,6 +1,7 @@
 #include "app/WindowedGame.h"
 
 #include "app/GameSession.h"
+#include "app/HintFinder.h"
 #include "app/InputBridge.h"
 #include "app/ScriptPlayer.h"
 #include "engine/audio/AudioSystem.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/ui/UISystem.h"
+#include "game/board/HintBoard.h"
 #include "game/presentation/PresentationOptions.h"
 #include "platform/openal/OpenAlDevice.h"
 #include "platform/sdl/GlRenderer.h"
@@ -206,6 +208,8 @@ WindowedGame::FrameResult WindowedGame::Frame() {
     // The player's animation speed applies to the window only: headless runs keep 1x.
     if (const auto* options = engine.FindService<PresentationOptions>()) engine.SetPlaySpeed(options->AnimationSpeed());
     engine.Step();
+    // Where there are no threads a hint is searched for here, a slice a frame.
+    HintBoard::RunSlices(kHintSliceSeconds);
     auto& application = engine.GetService<engine::Application>();
     if (application.quitRequested() && !screenshotMode) return FrameResult::Finished;
     // The game asks for its frame pacing; --no-vsync (measuring) overrules it.

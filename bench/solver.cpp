@@ -1,15 +1,22 @@
 // The solver, undo and the hint, headless, each timed from end to end:
-//   Solve/<level>       a whole search of a shipped level (positions explored, positions a
+//   Solve/<level>       a whole search of every shipped level (positions explored, positions a
 //                       second and the solution's length as counters);
+//   Solve8/<level>      the same search shared out over eight engines on threads, for the two
+//                       levels of most positions (whose figures it keeps);
 //   Move/one_swipe      the baseline: one move played from a restored position, as the search
 //                       plays each of its moves;
 //   Undo/<level>        from the request to the frame with the position put back, on the largest
 //                       shipped level (demon_corridor), after five moves;
 //   Hint/<position>     the hint's search in an engine of its own from three positions of Fiend
-//                       Bridge: its start, before the fiend is sent, and on the bridge.
+//                       Bridge: its start, before the fiend is sent, and on the bridge;
+//   HintSliced/<position> the same in slices of the browser's few milliseconds, as the frame
+//                       loop runs them (the slices as a counter: at 60 frames a second, the
+//                       frames the hint takes to show).
 // Printed afterwards as ratios against the baseline move.
+#include "app/HintFinder.h"
 #include "app/Solver.h"
 #include "bench/RatioReporter.h"
+#include "engine/content/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "app/HeadlessRunner.h"
@@ -18,22 +25,37 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-const char* const kLevels[] = {"sandbox", "demon_corridor", "soul_watch", "lava_crossing", "crumbling_path", "tower",
-                               "fiend_bridge"};
-
 std::string LevelPath(const std::string& level) { return "assets/levels/" + level + ".json"; }
 
-void SolveLevel(benchmark::State& state, std::string level) {
+// The shipped levels, by the names of their files, in the level assets' order.
+std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(engine::ContentRoot() / "assets/LevelAssets")) {
+        const nlohmann::json doc = nlohmann::json::parse(std::ifstream(entry.path()));
+        if (doc.value("type", "") != "LevelAsset") continue;
+        levels.push_back(std::filesystem::path(doc["fields"]["m_sceneReference"]["scenePath"].get<std::string>()).stem().string());
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+void SolveLevel(benchmark::State& state, std::string level, int threads) {
     app::SolveResult last;
     for (auto _ : state) {
-        auto result = app::Solve({.level = LevelPath(level)});
+        auto result = app::Solve({.level = LevelPath(level), .threads = threads});
         if (!result || !result->solved) {
             state.SkipWithError("not solved");
             return;
@@ -92,21 +114,50 @@ void Undo(benchmark::State& state, std::string level) {
     }
 }
 
+// The position after the first moves of the level's shortest solution.
+std::optional<Position> PositionAlong(const std::string& level, int movesFirst) {
+    auto solved = app::Solve({.level = LevelPath(level)});
+    auto player = app::LevelPlayer::Load(LevelPath(level));
+    if (!solved || !player) return std::nullopt;
+    Position from = (*player)->start();
+    for (int i = 0; i < movesFirst; ++i) from = (*player)->Play(from, solved->solution[static_cast<std::size_t>(i)]).position;
+    return from;
+}
+
 void Hint(benchmark::State& state, int movesFirst) {
-    auto solved = app::Solve({.level = LevelPath("fiend_bridge")});
-    auto player = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
-    if (!solved || !player) {
+    const auto from = PositionAlong("fiend_bridge", movesFirst);
+    if (!from) {
         state.SkipWithError("no level");
         return;
     }
-    // The position after the first moves of the solution.
-    Position from = (*player)->start();
-    for (int i = 0; i < movesFirst; ++i) from = (*player)->Play(from, solved->solution[static_cast<std::size_t>(i)]).position;
     for (auto _ : state) {
         // As the hint does: a fresh engine with the level, then the search.
         auto fresh = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
-        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, from, 200'000));
+        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, *from, 200'000));
     }
+}
+
+// As the browser does it: the level loaded in one slice, then the search a slice a frame.
+void HintSliced(benchmark::State& state, std::string level, int movesFirst) {
+    const auto from = PositionAlong(level, movesFirst);
+    if (!from) {
+        state.SkipWithError("no level");
+        return;
+    }
+    const auto slice = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(app::kHintSliceSeconds));
+    int slices = 0;
+    std::int64_t positions = 0;
+    for (auto _ : state) {
+        auto fresh = app::LevelPlayer::Load(LevelPath(level));
+        app::ShortestSearch search(**fresh, *from, 200'000);
+        slices = 1;
+        while (!search.RunUntil(std::chrono::steady_clock::now() + slice)) ++slices;
+        benchmark::DoNotOptimize(search.Way());
+        positions = search.positions();
+    }
+    state.counters["slices"] = slices;
+    state.counters["positions"] = static_cast<double>(positions);
 }
 
 }  // namespace
@@ -114,8 +165,14 @@ void Hint(benchmark::State& state, int movesFirst) {
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     benchmark::RegisterBenchmark("Move/one_swipe", OneMove)->Unit(benchmark::kMillisecond);
-    for (const char* level : kLevels)
-        benchmark::RegisterBenchmark(fmt::format("Solve/{}", level).c_str(), SolveLevel, std::string(level))
+    const std::vector<std::string> levels = ShippedLevels();
+    for (const std::string& level : levels)
+        benchmark::RegisterBenchmark(fmt::format("Solve/{}", level).c_str(), SolveLevel, level, 1)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    const char* const widest[] = {"demon_corridor", "forge_run"};
+    for (const char* level : widest)
+        benchmark::RegisterBenchmark(fmt::format("Solve8/{}", level).c_str(), SolveLevel, std::string(level), 8)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     benchmark::RegisterBenchmark("Undo/demon_corridor", Undo, std::string("demon_corridor"))
@@ -124,16 +181,28 @@ int main(int argc, char** argv) {
         ->Iterations(20);
     const std::pair<const char*, int> hints[] = {{"Hint/start", 0}, {"Hint/before_the_fiend", 2}, {"Hint/on_the_bridge", 4}};
     for (const auto& [name, moves] : hints) benchmark::RegisterBenchmark(name, Hint, moves)->Unit(benchmark::kMillisecond)->Iterations(3);
+    // Fiend Bridge's three positions, then the start of the levels with the most positions.
+    const std::tuple<const char*, const char*, int> sliced[] = {
+        {"HintSliced/start", "fiend_bridge", 0},           {"HintSliced/before_the_fiend", "fiend_bridge", 2},
+        {"HintSliced/on_the_bridge", "fiend_bridge", 4},   {"HintSliced/demon_corridor_start", "demon_corridor", 0},
+        {"HintSliced/forge_run_start", "forge_run", 0},    {"HintSliced/heart_of_forge_start", "heart_of_forge", 0}};
+    for (const auto& [name, level, moves] : sliced)
+        benchmark::RegisterBenchmark(name, HintSliced, std::string(level), moves)->Unit(benchmark::kMillisecond)->Iterations(3);
     RatioReporter reporter;
     if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
     fmt::print("\n");
-    for (const char* level : kLevels)
+    for (const std::string& level : levels)
         fmt::print("Solve/{} / one move: {}\n", level,
                    reporter.Ratio(fmt::format("Solve/{}/iterations:1", level), "Move/one_swipe"));
+    for (const char* level : widest)
+        fmt::print("Solve8/{} / Solve/{}: {}\n", level, level,
+                   reporter.Ratio(fmt::format("Solve8/{}/iterations:1", level), fmt::format("Solve/{}/iterations:1", level)));
     fmt::print("Undo/demon_corridor / one move: {}\n",
                reporter.Ratio("Undo/demon_corridor/iterations:20/manual_time", "Move/one_swipe"));
     for (const auto& [name, moves] : hints)
+        fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
+    for (const auto& [name, level, moves] : sliced)
         fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/board/HintBoard.h"
 #include "platform/sdl/Window.h"
 #include "platform/web/WebPage.h"
 
@@ -43,6 +44,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quenvale_state() {
     engine::Json state = app::GameState(engine);
     state["frame"] = engine.time().frameCount;
     state["settled"] = g_game->Session().IsSettled();
+    // The hint on the board: "swipe", "tap", "lost" (no way on), or null.
+    const HintMove* hint = HintBoard::Of(engine).Shown();
+    state["hint"] = !hint ? engine::Json(nullptr)
+                          : engine::Json(hint->kind == HintMove::Kind::Swipe ? "swipe"
+                                         : hint->kind == HintMove::Kind::Tap ? "tap"
+                                                                            : "lost");
     const engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
     engine::Json kept = engine::Json::object();
     for (const char* key : {"MasterVolume", "MusicVolume", "SfxVolume"})

@@ -15,8 +15,11 @@
 #include <mutex>
 
 namespace {
+// A wait for the answer runs a finder in slices this long, checking for the answer between.
+constexpr double kWaitSlice = 0.05;
 std::mutex g_finderMutex;
 HintBoard::Finder g_finder;
+HintBoard::Slicer g_slicer;
 }  // namespace
 
 HintBoard::HintBoard(engine::Engine& engine) : m_engine(engine), m_channel(std::make_shared<Channel>()) {
@@ -31,6 +34,20 @@ HintBoard::~HintBoard() {
 void HintBoard::SetFinder(Finder finder) {
     std::lock_guard lock(g_finderMutex);
     g_finder = std::move(finder);
+}
+
+void HintBoard::SetSlicer(Slicer slice) {
+    std::lock_guard lock(g_finderMutex);
+    g_slicer = std::move(slice);
+}
+
+bool HintBoard::RunSlices(double seconds) {
+    Slicer slice;
+    {
+        std::lock_guard lock(g_finderMutex);
+        slice = g_slicer;
+    }
+    return slice && slice(seconds);
 }
 
 void HintBoard::RequestHint() {
@@ -71,8 +88,16 @@ void HintBoard::RequestHint() {
 }
 
 bool HintBoard::WaitForAnswer(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                             std::chrono::duration<double>(seconds));
+    auto answered = [&] {
+        std::lock_guard lock(m_channel->mutex);
+        return m_channel->answered;
+    };
+    while (!answered() && RunSlices(kWaitSlice))
+        if (std::chrono::steady_clock::now() >= until) return false;
     std::unique_lock lock(m_channel->mutex);
-    return m_channel->answer.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_channel->answered; });
+    return m_channel->answer.wait_until(lock, until, [&] { return m_channel->answered; });
 }
 
 void HintBoard::Clear() {

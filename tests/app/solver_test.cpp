@@ -66,6 +66,24 @@ TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
     EXPECT_EQ(proved, static_cast<int>(ShippedLevels().size()));
 }
 
+TEST(Solver, EnginesOnThreadsFindWhatOneEngineFinds) {
+    // Levels whose moves play the same in any engine: the layers shared out give the same
+    // solution, positions and dead ends, numbered alike.
+    for (const char* level : {"assets/levels/tower.json", "assets/levels/fiend_bridge.json", "assets/levels/soul_watch.json"}) {
+        SCOPED_TRACE(level);
+        auto one = app::Solve({.level = level});
+        auto four = app::Solve({.level = level, .threads = 4});
+        ASSERT_TRUE(one && four);
+        EXPECT_EQ(Script(*four), Script(*one));
+        EXPECT_EQ(four->positions, one->positions);
+        EXPECT_EQ(four->dead, one->dead);
+    }
+    // A bound stops the shared-out search where it stops one engine.
+    auto bounded = app::Solve({.level = "assets/levels/soul_watch.json", .maxPositions = 50, .threads = 4});
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->positions, 50);
+}
+
 TEST(Solver, ALevelThatNeedsWhatItTeachesHasNoSolutionWithoutIt) {
     auto tower = app::Solve({.level = "assets/levels/tower.json",
                              .forbidden = static_cast<std::uint32_t>(app::Forbid::Climb)});

@@ -202,6 +202,18 @@ const browserTests = [
     },
   },
   {
+    name: 'a hint shows in the browser, searched for between frames',
+    async run(browser, base) {
+      const page = await browser.newPage({ width: 1280, height: 720 });
+      await openGame(browser, `${base}/?scene=assets/levels/fiend_bridge.json`, page);
+      await settled(page);
+      const asked = Date.now();
+      await page.press('h', 'KeyH', 72);
+      await page.waitFor('Module.quenvaleState().hint === "swipe"', 10000, 'the hint arrow');
+      console.log(`    the hint came ${Date.now() - asked} ms after the key`);
+    },
+  },
+  {
     name: 'a shipped level played to its end by touch',
     async run(browser, base) {
       const page = await openGame(browser, `${base}/?scene=assets/levels/lava_crossing.json`);
