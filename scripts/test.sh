@@ -30,6 +30,11 @@ if [ "${1:-}" = "--tsan" ]; then
 fi
 
 SHUFFLE=0
+# The solver's proofs of every shipped level and the generator's searches replay thousands of
+# positions and lean on nothing another test leaves behind: the release run proves them once;
+# shuffled five times or under the sanitizers (ten times slower) they would only be slow.
+PROOFS_ONLY_ONCE="-Solver.ProvesEveryShippedLevelWithParItsShortestLength:*LevelTeachingTest*:Generator.ASeed*:Generator.TheLevel*:Generator.TheMechanics*"
+
 if [ "${1:-}" = "--shuffle" ]; then
   SHUFFLE=1
   shift
@@ -42,9 +47,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # clang 14's LeakSanitizer can crash in its own thread tracer at exit ("Tracer caught
   # signal 11") after every test passed; a test that fails a second time still fails.
   CTEST_EXTRA=(--repeat until-pass:2)
-  # The solver's proofs of every shipped level and the generator's searches replay thousands of
-  # positions: the release run proves them; here they would only be slow (ten times over).
-  export GTEST_FILTER="-Solver.ProvesEveryShippedLevelWithParItsShortestLength:*LevelTeachingTest*:Generator.ASeed*:Generator.TheLevel*:Generator.TheMechanics*"
+  export GTEST_FILTER="$PROOFS_ONLY_ONCE"
 else
   BUILD=build/release
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -63,7 +66,7 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 if [ "$SHUFFLE" = 1 ]; then
   # A new order every run; QUENVALE_TEST_SEED=N replays the order of the run that printed N.
   SEED=${QUENVALE_TEST_SEED:-$((RANDOM + 1))}
-  export QUENVALE_CONTENT_DIR="$PWD/content"
+  export QUENVALE_CONTENT_DIR="$PWD/content" GTEST_FILTER="$PROOFS_ONLY_ONCE"
   for program in engine_tests game_tests platform_tests app_tests alloc_tests; do
     echo "== $program, shuffled with seed $SEED, five times"
     "${RUNNER[@]}" "$BUILD/tests/$program" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_repeat=5 --gtest_brief=1
