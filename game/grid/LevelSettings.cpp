@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <glm/gtx/norm.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -27,18 +28,36 @@ std::vector<engine::Component*> FindMovingPlatforms() {
     return platforms;
 }
 
-void Tint(Tile& tile, glm::vec4 color) {
-    for (auto* renderer : tile.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-        renderer->material().SetColor(color);
-}
-
 }  // namespace
+
+LevelSettings::~LevelSettings() = default;
+
+// A level's tiles mostly draw one material: a copy per tile would cost each of thousands of
+// tiles a material of its own for the same colour.
+void LevelSettings::Tint(engine::MeshRenderer& renderer, glm::vec4 color) {
+    if (renderer.hasOwnMaterial()) {
+        renderer.material().SetColor(color);
+        return;
+    }
+    const engine::Material* from = renderer.sharedMaterial();
+    auto it = std::find_if(m_tinted.begin(), m_tinted.end(),
+                           [&](const Tinted& t) { return t.from == from && t.color == color; });
+    if (it == m_tinted.end()) {
+        auto material = from ? from->Clone() : std::make_unique<engine::Material>();
+        material->SetColor(color);
+        it = m_tinted.insert(m_tinted.end(), Tinted{from, color, std::move(material)});
+    }
+    renderer.SetSharedMaterial(it->material.get());
+}
 
 void LevelSettings::SetColor() {
     auto platforms = FindMovingPlatforms();
-    for (Tile* tile : engine::FindObjectsOfType<Tile>()) Tint(*tile, m_tileColor);
+    auto tintTile = [this](Tile& tile, glm::vec4 color) {
+        for (auto* renderer : tile.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) Tint(*renderer, color);
+    };
+    for (Tile* tile : engine::FindObjectsOfType<Tile>()) tintTile(*tile, m_tileColor);
     for (engine::Component* platform : platforms)
-        for (Tile* tile : platform->gameObject().GetComponentsInChildren<Tile>(false)) Tint(*tile, m_movingPlatformColor);
+        for (Tile* tile : platform->gameObject().GetComponentsInChildren<Tile>(false)) tintTile(*tile, m_movingPlatformColor);
 }
 
 void LevelSettings::OnEnable() {
