@@ -116,6 +116,7 @@ bool LevelGrid::Allows(GridPlace p, InputDirections d) const {
 }
 
 void LevelGrid::DeriveHere() {
+    m_index.Compact();
     for (std::size_t i = 0; i < m_order.size(); ++i) {
         const glm::ivec3 cell = m_order[i];
         TileFaces& tile = m_faces[i];
@@ -148,6 +149,7 @@ std::optional<LevelGrid::Arrangement> LevelGrid::Moved(const MovingGroup& group,
         a.home[to] = cell;
         a.placed[cell] = to;
     }
+    a.grid.m_index.Compact();
     return a;
 }
 
