@@ -23,8 +23,14 @@ std::vector<engine::Component*> FindMovingPlatforms() {
     std::vector<engine::Component*> platforms;
     const engine::ComponentType* type = engine::FindComponentType("MovingPlatform");
     if (!type) return platforms;
-    for (auto* c : engine::FindObjectsOfType<engine::Component>())
-        if (typeid(*c) == *type->type) platforms.push_back(c);
+    // As FindObjectsOfType would find them, without listing every component of the level first.
+    for (auto* go : engine::Engine::Current().AllObjects()) {
+        if (go->IsBeingDestroyed() || !go->activeInHierarchy()) continue;
+        go->ForEachComponent<engine::Component>([&](engine::Component* c) {
+            if (typeid(*c) == *type->type && c->enabled()) platforms.push_back(c);
+            return false;
+        });
+    }
     return platforms;
 }
 
