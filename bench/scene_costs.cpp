@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     fmt::print("\nframe at 1,024 tiles / sandbox frame:            {}\n", reporter.Ratio("Frame/tiles:1024", "Frame/sandbox"));
     fmt::print("frame at 10^4 tiles / sandbox frame:             {} (goal <= 2)\n",
                reporter.Ratio("Frame/tiles:10000", "Frame/sandbox"));
-    fmt::print("load + teardown at 10^4 / at 10^3 tiles:         {} (goal <= 12)\n",
+    fmt::print("load + teardown at 10^4 / at 10^3 tiles:         {} (goal <= 10)\n",
                reporter.Ratio("LoadTeardown/tiles:10000", "LoadTeardown/tiles:1000"));
     if (reporter.times.count("Load/tiles:100000/iterations:2"))
         fmt::print("a 10^5-tile floor loads in:                      {:.0f} ms (goal <= 1000), heap in the counters (goal <= 600 B a tile)\n",

@@ -47,6 +47,7 @@ bool Animator::EnsureController() const {
         return false;
     }
     m_params.clear();
+    ++m_paramsVersion;
     for (const auto& p : m_compiled->parameters) m_params.push_back(Parameter{p.defaultFloat, p.defaultInt, p.defaultBool});
     return true;
 }
@@ -71,6 +72,7 @@ Animator::Parameter* Animator::Find(int id, Type type, const char* op) {
         Log::Warning("Animator on '{}': {}: parameter '{}' is of another type", name(), op, p.name);
         return nullptr;
     }
+    ++m_paramsVersion;   // the caller may write it (a read through here costs a recheck at most)
     return &m_params[static_cast<std::size_t>(index)];
 }
 
@@ -250,10 +252,9 @@ void Animator::BindClip(ClipPlayback& playback, int layer, int state) {
 
 bool Animator::FireEvents(int layer, int state, float from, float to, bool inclusive) {
     const auto& s = m_compiled->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
-    if (s.clip < 0 || !(to >= from)) return true;
+    if (s.clip < 0 || !(to >= from) || m_compiled->clips[static_cast<std::size_t>(s.clip)].events.empty()) return true;
     const auto compiled = m_compiled;   // a receiver may swap the controller
     const auto& clip = compiled->clips[static_cast<std::size_t>(s.clip)];
-    if (clip.events.empty()) return true;
     auto due = [&](float at) { return (at > from || (inclusive && at >= from)) && at <= to + kTimeEpsilon; };
     std::vector<std::pair<float, const AnimationEvent*>> fire;
     if (s.def.loop) {
@@ -317,23 +318,29 @@ bool Animator::TickLayer(int li, float dt) {
     const float from = static_cast<float>(l.time / state.def.length);
     const float to = static_cast<float>((l.time + advance) / state.def.length);
 
-    if (!l.pending) {
+    if (!l.pending && l.quietAt != m_paramsVersion) {
         const CompiledController::Transition* chosen = nullptr;
+        bool timed = false;   // a transition waits for an exit time
         for (const auto& t : layer.anyState) {
             if (t.destination == l.current && !t.canTransitionToSelf) continue;
+            timed = timed || t.hasExitTime;
             if (Holds(t, from, to, state.def.loop)) {
                 chosen = &t;
                 break;
             }
         }
-        for (std::size_t i = 0; !chosen && i < state.transitions.size(); ++i)
+        for (std::size_t i = 0; !chosen && i < state.transitions.size(); ++i) {
+            timed = timed || state.transitions[i].hasExitTime;
             if (Holds(state.transitions[i], from, to, state.def.loop)) chosen = &state.transitions[i];
+        }
+        if (!chosen && !timed) l.quietAt = m_paramsVersion;
         if (chosen) {
             l.pending = chosen;
             l.pendingElapsed = 0;
             for (const auto& c : chosen->conditions)
                 if (m_compiled->parameters[static_cast<std::size_t>(c.parameter)].type == Type::Trigger)
                     m_params[static_cast<std::size_t>(c.parameter)].b = false;
+            ++m_paramsVersion;
             BindClip(l.nextPlayback, li, chosen->destination);
         }
     }
@@ -342,7 +349,9 @@ bool Animator::TickLayer(int li, float dt) {
     const bool inclusive = l.justEntered;
     l.justEntered = false;
     if (!FireEvents(li, l.current, from, to, inclusive)) return false;
-    if (!CallBehaviours(Callback::Update, li, l.current, Info(li, l.current, l.time))) return false;
+    if (!l.behaviours[static_cast<std::size_t>(l.current)].empty() &&
+        !CallBehaviours(Callback::Update, li, l.current, Info(li, l.current, l.time)))
+        return false;
 
     // The state is posed at its final time even when it is left now: a step ends at rest.
     l.playback.Sample(ClipTime(state.def, to));
@@ -355,6 +364,7 @@ bool Animator::TickLayer(int li, float dt) {
     const AnimatorStateInfo oldInfo = Info(li, old, l.time);
     const auto& next = layer.states[static_cast<std::size_t>(t->destination)];
     l.pending = nullptr;
+    l.quietAt = kNoVersion;
     l.current = t->destination;
     l.time = static_cast<double>(t->offset) * next.def.length;
     l.justEntered = true;
@@ -383,12 +393,14 @@ void Animator::StandInStates(const std::vector<int>& states) {
     if (m_layersFor != m_compiled.get()) ResetLayers();
     for (std::size_t i = 0; i < m_params.size() && i < m_compiled->parameters.size(); ++i)
         if (m_compiled->parameters[i].type == Type::Trigger) m_params[i].b = false;
+    ++m_paramsVersion;
     for (std::size_t li = 0; li < m_layers.size() && li < states.size(); ++li) {
         const auto& layer = m_compiled->layers[li];
         if (states[li] < 0 || states[li] >= static_cast<int>(layer.states.size())) continue;
         Layer& l = m_layers[li];
         l.pending = nullptr;
         l.pendingElapsed = 0;
+        l.quietAt = kNoVersion;
         l.current = states[li];
         l.time = 0;
         l.entered = true;

@@ -138,6 +138,9 @@ private:
         bool justEntered = true;    // events at the state's start time are still due
         const CompiledController::Transition* pending = nullptr;
         float pendingElapsed = 0;
+        // The parameters' version at which no transition out of the current state held, when
+        // none of them waits for an exit time: until a parameter changes none can hold.
+        std::uint64_t quietAt = kNoVersion;
         std::vector<Behaviours> behaviours;   // per state
         ClipPlayback playback;      // the current state's clip
         ClipPlayback nextPlayback;  // the destination's, bound when its transition began
@@ -174,6 +177,8 @@ private:
     const CompiledController* m_layersFor = nullptr;   // what m_layers were set up for
     std::vector<std::string> m_reportedMissing;        // "clip/path" of missing targets, reported once
     std::vector<Attached> m_attached;
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    mutable std::uint64_t m_paramsVersion = 0;   // rises with every change to a parameter
     std::uint64_t m_generation = 0;   // changes whenever enabling, disabling or a new controller restarts the machine
     std::int32_t m_systemSlot = -1;   // its place in the animation system's list; -1 when not listed
 };

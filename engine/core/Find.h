@@ -11,10 +11,13 @@ template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (auto* go : Engine::Current().AllObjects()) {
         if (go->IsBeingDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
-        for (auto* t : go->GetComponents<T>()) {
-            if (includeInactive) return t;
-            if (auto* c = dynamic_cast<Component*>(t); !c || c->enabled()) return t;
-        }
+        T* found = nullptr;
+        go->ForEachComponent<T>([&](T* t) {
+            if (includeInactive) found = t;
+            else if (auto* c = dynamic_cast<Component*>(t); !c || c->enabled()) found = t;
+            return found != nullptr;
+        });
+        if (found) return found;
     }
     return nullptr;
 }
@@ -24,10 +27,11 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (auto* go : Engine::Current().AllObjects()) {
         if (go->IsBeingDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
-        for (auto* t : go->GetComponents<T>()) {
+        go->ForEachComponent<T>([&](T* t) {
             auto* c = dynamic_cast<Component*>(t);
             if (includeInactive || !c || c->enabled()) out.push_back(t);
-        }
+            return false;
+        });
     }
     return out;
 }

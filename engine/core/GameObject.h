@@ -65,6 +65,11 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDetached(*c)) out.push_back(t);
         return out;
     }
+    // Calls visit with each of its T in order until visit returns true; no list is made.
+    template <class T, class F> void ForEachComponent(F&& visit) const {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDetached(*c) && visit(t)) return;
+    }
     // This object first, then its descendants depth-first.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;

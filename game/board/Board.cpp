@@ -70,15 +70,16 @@ glm::ivec3 Board::CellOfTile(const Tile& tile) const { return CellOf(tile.transf
 void Board::IndexCells() const {
     if (!m_cellsStale) return;
     m_cellsStale = false;
-    m_cells.clear();
+    m_cells.Clear();
     m_lowestY = 0;
     // Tiles of levels played before are gone.
     std::erase_if(m_tileObjects, [](const engine::Ref<engine::GameObject>& object) { return !object; });
     bool first = true;
-    for (const auto& object : m_tileObjects) {
+    for (std::size_t i = 0; i < m_tileObjects.size(); ++i) {
+        const auto& object = m_tileObjects[i];
         if (!object) continue;
         const glm::ivec3 cell = CellOf(object->transform().position());
-        m_cells.try_emplace(cell, object);
+        m_cells.Insert(cell, static_cast<std::int32_t>(i));
         m_lowestY = first ? cell.y : std::min(m_lowestY, cell.y);
         first = false;
     }
@@ -86,9 +87,9 @@ void Board::IndexCells() const {
 
 Board::Sighting Board::At(glm::ivec3 cell) const {
     IndexCells();
-    auto it = m_cells.find(cell);
-    if (it == m_cells.end()) return {};
-    engine::GameObject* object = it->second.get();
+    const std::int32_t at = m_cells.Find(cell);
+    if (at == CellIndex::kNone) return {};
+    engine::GameObject* object = m_tileObjects[static_cast<std::size_t>(at)].get();
     if (!object || !object->activeInHierarchy()) return {};
     Tile* tile = object->IsBeingDestroyed() ? nullptr : object->GetComponent<Tile>();
     return tile ? Sighting{Sighting::Tile, tile} : Sighting{Sighting::NotATile, nullptr};
@@ -116,6 +117,11 @@ std::vector<Tile*> Board::TilesInReach(glm::ivec3 cell, std::int32_t reach) cons
 void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups) {
     m_builtGrid = grid;
     m_builtGroups = groups;
+}
+
+void Board::KeepLevelGrid(LevelGrid&& grid, std::vector<MovingGroup>&& groups) {
+    m_builtGrid = std::move(grid);
+    m_builtGroups = std::move(groups);
 }
 
 bool Board::IsQuiet() const {

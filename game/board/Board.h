@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "game/board/BoardSignal.h"
 #include "game/board/InputGate.h"
+#include "game/grid/CellIndex.h"
 #include "game/grid/GridGeometry.h"
 #include "game/grid/LevelGrid.h"
 #include "game/grid/InputDirections.h"
@@ -80,6 +81,7 @@ public:
     // at home, faces derived, and the groups moving platforms carry), kept for its play; none
     // before the first. Where the tiles are now is asked of At and Below.
     void KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups);
+    void KeepLevelGrid(LevelGrid&& grid, std::vector<MovingGroup>&& groups);
     const LevelGrid* BuiltGrid() const { return m_builtGrid ? &*m_builtGrid : nullptr; }
     const std::vector<MovingGroup>& BuiltGroups() const { return m_builtGroups; }
     // Every tile object by the cell it stands in: a cell holds a tile, an object of the tile
@@ -154,7 +156,7 @@ private:
     std::optional<LevelGrid> m_builtGrid;
     std::vector<MovingGroup> m_builtGroups;
     mutable std::vector<engine::Ref<engine::GameObject>> m_tileObjects;   // in order of making
-    mutable std::unordered_map<glm::ivec3, engine::Ref<engine::GameObject>, CellHash> m_cells;
+    mutable CellIndex m_cells;   // cell -> the first of m_tileObjects standing in it
     mutable bool m_cellsStale = true;
     mutable std::int32_t m_lowestY = 0;
     std::array<CounterView, 2> m_counters{};

@@ -15,9 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -98,47 +97,64 @@ const std::vector<glm::vec3>& PlayerCameraManager::AreaPoints() {
     if (m_pointsValid) return m_points;
     m_points.clear();
     const std::vector<Tile*> tiles = engine::FindObjectsOfType<Tile>();
-    std::set<std::tuple<int, int, int>> held;
-    std::map<std::pair<int, int>, std::pair<float, float>> columns;   // (x, z): bottom, top
-    for (const Tile* tile : tiles) {
-        const glm::ivec3 c = CellOf(tile->transform().position());
-        held.insert({c.x, c.y, c.z});
-    }
+    // Flat sorted lists rather than node-based sets: a level may hold 10^5 tiles.
+    std::vector<glm::ivec3> held;
+    held.reserve(tiles.size());
+    for (const Tile* tile : tiles) held.push_back(CellOf(tile->transform().position()));
+    auto before = [](const glm::ivec3& a, const glm::ivec3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); };
+    std::sort(held.begin(), held.end(), before);
+    struct Column {
+        int x, z;
+        float bottom, top;
+    };
+    std::vector<Column> columns;   // (x, z): bottom, top
+    columns.reserve(tiles.size());
     for (const Tile* tile : tiles) {
         const glm::vec3 at = tile->transform().position();
         const glm::ivec3 home = CellOf(at);
-        const bool standable = !held.contains({home.x, home.y + 1, home.z});
+        const bool standable = !std::binary_search(held.begin(), held.end(), home + glm::ivec3(0, 1, 0), before);
         // A carried tile is seen at every stop of its platform.
-        std::vector<glm::vec3> places{at};
-        if (const auto* platform = tile->GetComponentInParent<MovingPlatform>()) {
-            const glm::vec3 from = platform->transform().position();
-            for (const glm::vec3& stop : platform->waypoints()) places.push_back(at + stop - from);
-        }
-        for (const glm::vec3& p : places) {
+        auto see = [&](glm::vec3 p) {
             const glm::ivec3 cell = CellOf(p);
-            if (!InArea(cell)) continue;
+            if (!InArea(cell)) return;
             // The cube, and above a top that can be stood on, room for a body with the fiend
             // hovering over its shoulder; a column keeps its lowest bottom and highest top.
-            const float bottom = p.y - 0.5f, top = p.y + (standable ? 0.5f + kHeadRoom : 0.5f);
-            auto [it, fresh] = columns.try_emplace({cell.x, cell.z}, bottom, top);
-            if (!fresh) it->second = {std::min(it->second.first, bottom), std::max(it->second.second, top)};
+            columns.push_back({cell.x, cell.z, p.y - 0.5f, p.y + (standable ? 0.5f + kHeadRoom : 0.5f)});
+        };
+        see(at);
+        if (const auto* platform = tile->GetComponentInParent<MovingPlatform>()) {
+            const glm::vec3 from = platform->transform().position();
+            for (const glm::vec3& stop : platform->waypoints()) see(at + stop - from);
         }
     }
+    auto columnBefore = [](const Column& a, const Column& b) { return std::tie(a.x, a.z) < std::tie(b.x, b.z); };
+    std::stable_sort(columns.begin(), columns.end(), columnBefore);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (kept > 0 && columns[kept - 1].x == columns[i].x && columns[kept - 1].z == columns[i].z) {
+            columns[kept - 1].bottom = std::min(columns[kept - 1].bottom, columns[i].bottom);
+            columns[kept - 1].top = std::max(columns[kept - 1].top, columns[i].top);
+        } else {
+            columns[kept++] = columns[i];
+        }
+    }
+    columns.resize(kept);
     // Each column's box, with room around it for a body on a side face. A column inside its
     // eight neighbours, none lower at the bottom or at the top, lies within their hull: the
     // lens need not see its corners (a floor of n tiles costs its rim, not 8n points).
-    for (const auto& [xz, span] : columns) {
+    for (const Column& span : columns) {
         bool inside = true;
         for (int dx = -1; dx <= 1 && inside; ++dx)
             for (int dz = -1; dz <= 1 && inside; ++dz) {
-                const auto n = columns.find({xz.first + dx, xz.second + dz});
-                inside = n != columns.end() && n->second.first <= span.first && n->second.second >= span.second;
+                const Column key{span.x + dx, span.z + dz, 0.0f, 0.0f};
+                const auto n = std::lower_bound(columns.begin(), columns.end(), key, columnBefore);
+                inside = n != columns.end() && n->x == key.x && n->z == key.z && n->bottom <= span.bottom && n->top >= span.top;
             }
         if (inside) continue;
         for (float x : {-kSideRoom, kSideRoom})
             for (float z : {-kSideRoom, kSideRoom})
-                for (float y : {span.first, span.second})
-                    m_points.push_back({static_cast<float>(xz.first) + x, y, static_cast<float>(xz.second) + z});
+                for (float y : {span.bottom, span.top})
+                    m_points.push_back({static_cast<float>(span.x) + x, y, static_cast<float>(span.z) + z});
     }
     m_pointsValid = true;
     return m_points;

@@ -58,14 +58,18 @@ std::size_t CellHash::operator()(const glm::ivec3& c) const {
 std::string CellText(glm::ivec3 cell) { return fmt::format("({}, {}, {})", cell.x, cell.y, cell.z); }
 
 TileFaces& LevelGrid::Add(glm::ivec3 cell) {
-    auto [it, added] = m_tiles.try_emplace(cell);
-    if (added) m_order.push_back(cell);
-    return it->second;
+    const auto next = static_cast<std::int32_t>(m_order.size());
+    const std::int32_t at = m_index.Insert(cell, next);
+    if (at == next) {
+        m_order.push_back(cell);
+        m_faces.emplace_back();
+    }
+    return m_faces[static_cast<std::size_t>(at)];
 }
 
 const TileFaces* LevelGrid::Find(glm::ivec3 cell) const {
-    auto it = m_tiles.find(cell);
-    return it == m_tiles.end() ? nullptr : &it->second;
+    const std::int32_t at = m_index.Find(cell);
+    return at == CellIndex::kNone ? nullptr : &m_faces[static_cast<std::size_t>(at)];
 }
 
 TileFaces* LevelGrid::Find(glm::ivec3 cell) {
@@ -112,8 +116,10 @@ bool LevelGrid::Allows(GridPlace p, InputDirections d) const {
 }
 
 void LevelGrid::DeriveHere() {
-    for (const glm::ivec3& cell : m_order) {
-        TileFaces& tile = m_tiles.at(cell);
+    m_index.Compact();
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        const glm::ivec3 cell = m_order[i];
+        TileFaces& tile = m_faces[i];
         for (EntityOrientation o : GridGeometry::allOrientations) {
             if (tile.IsExplicit(o)) continue;
             auto& list = tile.Directions(o);
@@ -128,22 +134,22 @@ void LevelGrid::DeriveHere() {
 }
 
 std::optional<LevelGrid::Arrangement> LevelGrid::Moved(const MovingGroup& group, glm::ivec3 offset) const {
-    Arrangement a{*this, {}, {}};
-    std::vector<std::pair<glm::ivec3, TileFaces>> lifted;
-    for (const glm::ivec3& cell : group.cells) {
-        auto it = a.grid.m_tiles.find(cell);
-        if (it == a.grid.m_tiles.end()) continue;
-        lifted.emplace_back(cell, std::move(it->second));
-        a.grid.m_tiles.erase(it);
-    }
-    std::erase_if(a.grid.m_order, [&](const glm::ivec3& c) { return !a.grid.Has(c); });
+    Arrangement a;
+    // The tiles that stay, in their order, then the lifted ones in the group's.
+    std::vector<std::pair<glm::ivec3, const TileFaces*>> lifted;
+    for (const glm::ivec3& cell : group.cells)
+        if (const TileFaces* faces = Find(cell)) lifted.emplace_back(cell, faces);
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        if (std::none_of(lifted.begin(), lifted.end(), [&](const auto& l) { return l.first == m_order[i]; }))
+            a.grid.Add(m_order[i]) = m_faces[i];
     for (auto& [cell, faces] : lifted) {
         const glm::ivec3 to = cell + offset;
         if (a.grid.Has(to)) return std::nullopt;
-        a.grid.Add(to) = std::move(faces);
+        a.grid.Add(to) = *faces;
         a.home[to] = cell;
         a.placed[cell] = to;
     }
+    a.grid.m_index.Compact();
     return a;
 }
 
@@ -161,9 +167,9 @@ void LevelGrid::DeriveFaces(const std::vector<MovingGroup>& groups) {
     if (groups.empty()) return;
     for (Arrangement& a : MovedArrangements(groups)) {
         a.grid.DeriveHere();
-        for (const glm::ivec3& cell : a.grid.m_order) {
-            TileFaces& mine = m_tiles.at(a.HomeOf(cell));
-            const TileFaces& there = a.grid.m_tiles.at(cell);
+        for (std::size_t i = 0; i < a.grid.m_order.size(); ++i) {
+            TileFaces& mine = *Find(a.HomeOf(a.grid.m_order[i]));
+            const TileFaces& there = a.grid.m_faces[i];
             for (EntityOrientation o : GridGeometry::allOrientations) {
                 if (mine.IsExplicit(o)) continue;
                 auto& list = mine.Directions(o);
@@ -177,7 +183,7 @@ void LevelGrid::DeriveFaces(const std::vector<MovingGroup>& groups) {
         return std::find(GridGeometry::allDirections.begin(), GridGeometry::allDirections.end(), d) -
                GridGeometry::allDirections.begin();
     };
-    for (auto& [cell, tile] : m_tiles)
+    for (TileFaces& tile : m_faces)
         for (EntityOrientation o : GridGeometry::allOrientations)
             if (!tile.IsExplicit(o))
                 std::sort(tile.Directions(o).begin(), tile.Directions(o).end(),
@@ -209,8 +215,9 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
     std::vector<std::set<ListKey>> failing(count);
     for (std::size_t k = 0; k < count; ++k) {
         const LevelGrid& grid = gridOf(k);
-        for (const glm::ivec3& cell : grid.m_order) {
-            const TileFaces& tile = grid.m_tiles.at(cell);
+        for (std::size_t i = 0; i < grid.m_order.size(); ++i) {
+            const glm::ivec3 cell = grid.m_order[i];
+            const TileFaces& tile = grid.m_faces[i];
             for (EntityOrientation o : GridGeometry::allOrientations) {
                 if (!tile.Enabled(o)) continue;
                 for (InputDirections d : tile.Directions(o)) {
@@ -221,7 +228,7 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
                                               fmt::format("tile {} {} lists {}, but a step that way finds no tile",
                                                           CellText(cell), Name(o), Name(d))};
                     } else if (const InputDirections back = GridGeometry::Reverse(d);
-                               !grid.m_tiles.at(target->cell).Allows(target->face, back)) {
+                               !grid.Find(target->cell)->Allows(target->face, back)) {
                         finding = GridFinding{GridFinding::Kind::Mismatch, cell,
                                               fmt::format("tile {} {} lists {} toward tile {} {}, which does not list {}",
                                                           CellText(cell), Name(o), Name(d), CellText(target->cell),
@@ -244,32 +251,28 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
 
     // Reachability: every place an entity can get to from the top of a starting tile, by steps
     // and by riding a group to another of its stops. Places are named by home cells.
-    struct StateHash {
-        std::size_t operator()(const std::pair<glm::ivec3, std::size_t>& s) const {
-            return CellHash{}(s.first) * 0x9E3779B1u + s.second;
-        }
-    };
-    // A home cell and the arrangement, one bit per face.
-    std::unordered_map<std::pair<glm::ivec3, std::size_t>, std::uint8_t, StateHash> seen;
+    // Per home tile (its place in m_order) and arrangement, one bit per face.
+    auto placeOf = [&](glm::ivec3 home) { return static_cast<std::size_t>(m_index.Find(home)); };
+    std::vector<std::uint8_t> seen(m_order.size() * count, 0);
     std::deque<std::tuple<glm::ivec3, EntityOrientation, std::size_t>> open;
     auto visit = [&](glm::ivec3 home, EntityOrientation face, std::size_t k) {
-        std::uint8_t& faces = seen[{home, k}];
+        std::uint8_t& faces = seen[placeOf(home) * count + k];
         const auto bit = static_cast<std::uint8_t>(1u << static_cast<int>(face));
         if (faces & bit) return;
         faces |= bit;
         open.emplace_back(home, face, k);
     };
-    for (const glm::ivec3& cell : m_order)
-        if (m_tiles.at(cell).isStartingTile) visit(cell, EntityOrientation::OnTile, 0);
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        if (m_faces[i].isStartingTile) visit(m_order[i], EntityOrientation::OnTile, 0);
     if (open.empty()) {
         findings.push_back({GridFinding::Kind::NoStartingTile, {}, "the level has no starting tile"});
         return findings;
     }
-    std::unordered_map<glm::ivec3, bool, CellHash> reached;
+    std::vector<bool> reached(m_order.size(), false);
     while (!open.empty()) {
         auto [home, face, k] = open.front();
         open.pop_front();
-        reached[home] = true;
+        reached[placeOf(home)] = true;
         const LevelGrid& grid = gridOf(k);
         const GridPlace p{cellOf(k, home), face};
         for (InputDirections d : GridGeometry::allDirections) {
@@ -280,9 +283,9 @@ std::vector<GridFinding> LevelGrid::Validate(const std::vector<MovingGroup>& gro
         for (std::size_t other = 0; other < count; ++other)
             if (other != k && gridOf(other).IsStandable({cellOf(other, home), face})) visit(home, face, other);
     }
-    for (const glm::ivec3& cell : m_order)
-        if (!reached.count(cell))
-            findings.push_back({GridFinding::Kind::Unreachable, cell,
-                                fmt::format("tile {} cannot be reached from a starting tile", CellText(cell))});
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        if (!reached[i])
+            findings.push_back({GridFinding::Kind::Unreachable, m_order[i],
+                                fmt::format("tile {} cannot be reached from a starting tile", CellText(m_order[i]))});
     return findings;
 }

@@ -3,11 +3,13 @@
 // tile's faces allow. The grid entity's step rule is asked here of whole cells, so a level
 // can have its face connections derived from the geometry and be checked before a single
 // object exists.
+#include "game/grid/CellIndex.h"
 #include "game/grid/InputDirections.h"
 
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,7 +69,7 @@ struct CellHash {
 class LevelGrid {
 public:
     TileFaces& Add(glm::ivec3 cell);            // a tile in that cell (kept if already there)
-    bool Has(glm::ivec3 cell) const { return m_tiles.count(cell) != 0; }
+    bool Has(glm::ivec3 cell) const { return m_index.Find(cell) != CellIndex::kNone; }
     const TileFaces* Find(glm::ivec3 cell) const;
     TileFaces* Find(glm::ivec3 cell);
     // Cells in the order they were added.
@@ -105,8 +107,10 @@ private:
     std::vector<Arrangement> MovedArrangements(const std::vector<MovingGroup>& groups) const;
     void DeriveHere();
 
-    std::unordered_map<glm::ivec3, TileFaces, CellHash> m_tiles;
+    // Each tile's faces at its place in m_order (a deque: what Add hands out stays put).
+    std::deque<TileFaces> m_faces;
     std::vector<glm::ivec3> m_order;
+    CellIndex m_index;   // cell -> place in m_order
 };
 
 struct LevelGrid::Arrangement {

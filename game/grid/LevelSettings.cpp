@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <glm/gtx/norm.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -22,23 +23,47 @@ std::vector<engine::Component*> FindMovingPlatforms() {
     std::vector<engine::Component*> platforms;
     const engine::ComponentType* type = engine::FindComponentType("MovingPlatform");
     if (!type) return platforms;
-    for (auto* c : engine::FindObjectsOfType<engine::Component>())
-        if (typeid(*c) == *type->type) platforms.push_back(c);
+    // As FindObjectsOfType would find them, without listing every component of the level first.
+    for (auto* go : engine::Engine::Current().AllObjects()) {
+        if (go->IsBeingDestroyed() || !go->activeInHierarchy()) continue;
+        go->ForEachComponent<engine::Component>([&](engine::Component* c) {
+            if (typeid(*c) == *type->type && c->enabled()) platforms.push_back(c);
+            return false;
+        });
+    }
     return platforms;
-}
-
-void Tint(Tile& tile, glm::vec4 color) {
-    for (auto* renderer : tile.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-        renderer->material().SetColor(color);
 }
 
 }  // namespace
 
+LevelSettings::~LevelSettings() = default;
+
+// A level's tiles mostly draw one material: a copy per tile would cost each of thousands of
+// tiles a material of its own for the same colour.
+void LevelSettings::Tint(engine::MeshRenderer& renderer, glm::vec4 color) {
+    if (renderer.hasOwnMaterial()) {
+        renderer.material().SetColor(color);
+        return;
+    }
+    const engine::Material* from = renderer.sharedMaterial();
+    auto it = std::find_if(m_tinted.begin(), m_tinted.end(),
+                           [&](const Tinted& t) { return t.from == from && t.color == color; });
+    if (it == m_tinted.end()) {
+        auto material = from ? from->Clone() : std::make_unique<engine::Material>();
+        material->SetColor(color);
+        it = m_tinted.insert(m_tinted.end(), Tinted{from, color, std::move(material)});
+    }
+    renderer.SetSharedMaterial(it->material.get());
+}
+
 void LevelSettings::SetColor() {
     auto platforms = FindMovingPlatforms();
-    for (Tile* tile : engine::FindObjectsOfType<Tile>()) Tint(*tile, m_tileColor);
+    auto tintTile = [this](Tile& tile, glm::vec4 color) {
+        for (auto* renderer : tile.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) Tint(*renderer, color);
+    };
+    for (Tile* tile : engine::FindObjectsOfType<Tile>()) tintTile(*tile, m_tileColor);
     for (engine::Component* platform : platforms)
-        for (Tile* tile : platform->gameObject().GetComponentsInChildren<Tile>(false)) Tint(*tile, m_movingPlatformColor);
+        for (Tile* tile : platform->gameObject().GetComponentsInChildren<Tile>(false)) tintTile(*tile, m_movingPlatformColor);
 }
 
 void LevelSettings::OnEnable() {

@@ -12,8 +12,19 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Material;
+class MeshRenderer;
+}
+
 class LevelSettings : public engine::Component {
 public:
+    LevelSettings() = default;
+    ~LevelSettings() override;
+
     template <class F>
     void Fields(F& f) {
         f("m_tileColor", m_tileColor);
@@ -45,6 +56,15 @@ protected:
 
 private:
     void SetColor();
+    void Tint(engine::MeshRenderer& renderer, glm::vec4 color);
+
+    // The tinted copies: what each was made from and in which colour.
+    struct Tinted {
+        const engine::Material* from;
+        glm::vec4 color;
+        std::unique_ptr<engine::Material> material;
+    };
+    std::vector<Tinted> m_tinted;
 
     glm::vec4 m_tileColor{1.0f};
     glm::vec4 m_movingPlatformColor{1.0f};

@@ -216,25 +216,6 @@ std::optional<PlainTile> AsPlainTile(glm::ivec3 cell, const TileRecipe& recipe) 
     return tile;
 }
 
-// Sets a plain tile's fields as the scene-file loader would have read them.
-struct PlainTileFields {
-    const PlainTile& tile;
-    const TileFaces& faces;
-    void operator()(std::string_view name, bool& value) const {
-        if (name == "m_isStartingTile") value = tile.isStartingTile;
-        else if (name == "m_isEndingTile") value = tile.isEndingTile;
-        else if (name == "m_IsCrackedTile") value = tile.isCrackedTile;
-        else if (name == "m_topEnabled") value = faces.topEnabled;
-        else if (name == "m_rightEnabled") value = faces.rightEnabled;
-        else if (name == "m_backEnabled") value = faces.backEnabled;
-    }
-    void operator()(std::string_view name, std::vector<InputDirections>& value) const {
-        if (name == "m_topDirections") value = faces.topDirections;
-        else if (name == "m_rightDirections") value = faces.rightDirections;
-        else if (name == "m_backDirections") value = faces.backDirections;
-    }
-};
-
 // The object the scene-file loader makes of a tile entry without a template, components or
 // a parent: named, on the "Tiles" layer, in its cell, with a box collider, a static cube
 // renderer and its Tile.
@@ -244,8 +225,9 @@ engine::GameObject& BuildPlainTile(engine::Scene& scene, const PlainTile& tile, 
     object.transform().SetLocalPosition(glm::vec3(tile.cell) * GridGeometry::tileSize);
     object.AddComponent<engine::BoxCollider>();
     object.AddComponent<engine::MeshRenderer>().SetStatic(true);
-    PlainTileFields fields{tile, faces};
-    object.AddComponent<Tile>().Fields(fields);
+    Tile& made = object.AddComponent<Tile>();
+    made.SetFlags(tile.isStartingTile, tile.isEndingTile, tile.isCrackedTile);
+    made.SetFaces(faces);
     return object;
 }
 
@@ -437,7 +419,10 @@ void BuildLevelSource(engine::Scene& scene, const std::string& contentPath) {
     BuildLevel(scene, LoadLevelSource(path), path);
 }
 
-void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file) {
+namespace {
+
+// Everything but the grid, which the caller hands to the board.
+void BuildObjects(engine::Scene& scene, const LevelSource& level, std::string_view file) {
     for (const GridFinding& finding : level.Findings()) engine::Log::Warning("{}: {}", file, finding.text);
     const int layer = engine::LayerMask::NameToLayer("Tiles");
     std::vector<engine::GameObject*> plain;
@@ -459,7 +444,18 @@ void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view
     // gives a child's position relative to its parent, the grid gives the world one.
     for (const auto& [index, cell] : level.carriedEntries)
         entries[index]->transform().SetPosition(glm::vec3(cell) * GridGeometry::tileSize);
+}
+
+}  // namespace
+
+void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file) {
+    BuildObjects(scene, level, file);
     Board::Current().KeepLevelGrid(level.grid, level.groups);
+}
+
+void BuildLevel(engine::Scene& scene, LevelSource&& level, std::string_view file) {
+    BuildObjects(scene, level, file);
+    Board::Current().KeepLevelGrid(std::move(level.grid), std::move(level.groups));
 }
 
 void RegisterLevelSourceBuilder() { engine::RegisterSceneBuilder("level", BuildLevelSource); }

@@ -75,6 +75,8 @@ std::vector<GridFinding> ValidateLevelSource(std::string_view contentPath);
 void BuildLevelSource(engine::Scene& scene, const std::string& contentPath);
 // The same for a source already read; file names it in errors and warnings.
 void BuildLevel(engine::Scene& scene, const LevelSource& level, std::string_view file);
+// The same, handing the level's grid to the board instead of a copy of it.
+void BuildLevel(engine::Scene& scene, LevelSource&& level, std::string_view file);
 void RegisterLevelSourceBuilder();
 
 // The id a tile object has in the scene document, and its name.

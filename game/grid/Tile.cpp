@@ -11,10 +11,38 @@
 using Quenvale::Events::EventDispatcher;
 using Quenvale::Events::PlayerMovedEvent;
 
+std::vector<InputDirections> Tile::ListOf(DirectionSet set) {
+    std::vector<InputDirections> list;
+    for (InputDirections d : GridGeometry::allDirections)
+        if (set & (1u << static_cast<int>(d))) list.push_back(d);
+    return list;
+}
+
+Tile::DirectionSet Tile::SetOf(const std::vector<InputDirections>& list) {
+    DirectionSet set = 0;
+    for (InputDirections d : list) set |= static_cast<DirectionSet>(1u << static_cast<int>(d));
+    return set;
+}
+
+void Tile::SetFlags(bool isStartingTile, bool isEndingTile, bool isCrackedTile) {
+    m_isStartingTile = isStartingTile;
+    m_isEndingTile = isEndingTile;
+    m_IsCrackedTile = isCrackedTile;
+}
+
+void Tile::SetFaces(const TileFaces& faces) {
+    m_topEnabled = faces.topEnabled;
+    m_rightEnabled = faces.rightEnabled;
+    m_backEnabled = faces.backEnabled;
+    m_topDirections = SetOf(faces.topDirections);
+    m_rightDirections = SetOf(faces.rightDirections);
+    m_backDirections = SetOf(faces.backDirections);
+}
+
 bool Tile::IsDirectionValid(EntityOrientation orientation, InputDirections direction) const {
-    auto lists = [direction](const std::vector<InputDirections>& list) {
-        return std::find(list.begin(), list.end(), direction) != list.end();
-    };
+    const int d = static_cast<int>(direction);
+    if (d < 0 || d > 3) return false;
+    auto lists = [d](DirectionSet set) { return (set & (1u << d)) != 0; };
     switch (orientation) {
         case EntityOrientation::SouthOfTile: return m_backEnabled && lists(m_backDirections);
         case EntityOrientation::EastOfTile: return m_rightEnabled && lists(m_rightDirections);

@@ -11,7 +11,9 @@
 #include "game/grid/DirectionNames.h"
 #include "game/grid/GridGeometry.h"
 #include "game/grid/InputDirections.h"
+#include "game/grid/LevelGrid.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -64,16 +66,23 @@ public:
     // there is no separate list of mesh filters.)
     const std::vector<engine::Ref<engine::MeshRenderer>>& MeshRenderers() const { return m_meshRenderers; }
 
+    // What a plain tile of a level source is made of, set at once (no lists made on the way).
+    void SetFlags(bool isStartingTile, bool isEndingTile, bool isCrackedTile);
+    void SetFaces(const TileFaces& faces);
+
+    // A face's directions are kept as a set, one bit each: a level holds thousands of tiles,
+    // and three lists each would cost every tile three allocations. The field reads and
+    // writes them as a list, in the grid's order of directions.
     template <class F>
     void Fields(F& f) {
         f("m_isStartingTile", m_isStartingTile);
         f("m_isEndingTile", m_isEndingTile);
         f("m_topEnabled", m_topEnabled);
-        f("m_topDirections", m_topDirections);
+        DirectionsField(f, "m_topDirections", m_topDirections);
         f("m_rightEnabled", m_rightEnabled);
-        f("m_rightDirections", m_rightDirections);
+        DirectionsField(f, "m_rightDirections", m_rightDirections);
         f("m_backEnabled", m_backEnabled);
-        f("m_backDirections", m_backDirections);
+        DirectionsField(f, "m_backDirections", m_backDirections);
         f("m_IsCrackedTile", m_IsCrackedTile);
         f("m_needsLantern", m_needsLantern);
     }
@@ -84,18 +93,28 @@ protected:
     void OnDisable() override;
 
 private:
+    using DirectionSet = std::uint8_t;   // bit (1 << direction) for each direction listed
+    static std::vector<InputDirections> ListOf(DirectionSet set);
+    static DirectionSet SetOf(const std::vector<InputDirections>& list);
+    template <class F>
+    static void DirectionsField(F& f, const char* name, DirectionSet& set) {
+        std::vector<InputDirections> list = ListOf(set);
+        f(name, list);
+        set = SetOf(list);
+    }
+
     bool m_isStartingTile = false;
     bool m_isEndingTile = false;
     bool m_topEnabled = true;
-    std::vector<InputDirections> m_topDirections;
     bool m_rightEnabled = true;
-    std::vector<InputDirections> m_rightDirections;
     bool m_backEnabled = true;
-    std::vector<InputDirections> m_backDirections;
     bool m_IsCrackedTile = false;
     bool m_needsLantern = false;
-    std::vector<engine::Ref<engine::GameObject>> m_objectsOnTile;
     bool m_hasSentEndOfLevelEvent = false;
     bool m_listening = false;   // subscribed to PlayerMovedEvent (or asked to be)
+    DirectionSet m_topDirections = 0;
+    DirectionSet m_rightDirections = 0;
+    DirectionSet m_backDirections = 0;
+    std::vector<engine::Ref<engine::GameObject>> m_objectsOnTile;
     std::vector<engine::Ref<engine::MeshRenderer>> m_meshRenderers;
 };

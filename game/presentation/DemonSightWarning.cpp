@@ -65,7 +65,12 @@ void DemonSightWarning::LateUpdate() {
     const bool following = alive && enemy->IsFollowingPlayer();
     const PresentationOptions& options = PresentationOptions::Current();
     constexpr int kRecheckFrames = 15;
-    const bool moved = transform().position() != m_checkedAt || transform().rotation() != m_checkedFacing;
+    // Where it stands is worked out (through its parents) only after a transform changed.
+    bool moved = false;
+    if (m_transformChanged) {
+        m_transformChanged = false;
+        moved = transform().position() != m_checkedAt || transform().rotation() != m_checkedFacing;
+    }
     if (moved || ++m_framesSinceCheck >= kRecheckFrames) {
         m_checkedAt = transform().position();
         m_checkedFacing = transform().rotation();

@@ -30,6 +30,7 @@ public:
 protected:
     void Start() override;
     void LateUpdate() override;
+    void OnTransformChanged() override { m_transformChanged = true; }
 
 private:
     engine::Ref<MovingEnemy> m_enemy;
@@ -42,5 +43,6 @@ private:
     glm::vec3 m_checkedAt{1e9f};
     glm::quat m_checkedFacing{1.0f, 0.0f, 0.0f, 0.0f};
     int m_framesSinceCheck = 0;
+    bool m_transformChanged = true;   // since the last look at where it stands
     std::array<bool, kSightTiles> m_overTile{};
 };

@@ -104,12 +104,17 @@ void WarningMark::SetKind(WarningKind kind) {
     Refresh(true);
 }
 
+// A watcher tells its marks every frame; what it tells them again changes nothing, and the
+// mark's own LateUpdate still follows the options within the frame.
 void WarningMark::SetStrength(float strength) {
-    m_strength = std::clamp(strength, 0.0f, 1.0f);
+    const float clamped = std::clamp(strength, 0.0f, 1.0f);
+    if (clamped == m_strength && m_refreshed) return;
+    m_strength = clamped;
     Refresh(false);
 }
 
 void WarningMark::SetWanted(bool wanted) {
+    if (wanted == m_wanted && m_refreshed) return;
     m_wanted = wanted;
     Refresh(false);
 }
@@ -120,6 +125,7 @@ void WarningMark::LateUpdate() { Refresh(false); }
 
 void WarningMark::Refresh(bool force) {
     if (!m_renderer) return;
+    m_refreshed = true;
     const PresentationOptions& options = PresentationOptions::Current();
     const bool show = m_wanted && options.ShowWarning(m_kind);
     if (m_renderer->enabled() != show) m_renderer->SetEnabled(show);

@@ -43,6 +43,7 @@ private:
     WarningKind m_kind = WarningKind::Sight;
     float m_strength = 0.6f;
     bool m_wanted = true;
+    bool m_refreshed = false;   // Refresh has run since the renderer was found
     engine::MeshRenderer* m_renderer = nullptr;
     std::uint64_t m_seenVersion = 0;
     float m_builtStrength = -1.0f;
