@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -24,12 +25,14 @@ void ReadContext::Fail(std::string_view reason) const {
     throw ContentError(Error{.file = place.file, .place = inside.ToString(), .reason = std::string(reason)});
 }
 
-FieldScope::FieldScope(ReadContext& ctx, std::string_view name) : m_ctx(ctx), m_saved(ctx.place.field) {
-    m_ctx.place.field = m_saved.empty() ? std::string(name) : fmt::format("{}.{}", m_saved, name);
+FieldScope::FieldScope(ReadContext& ctx, std::string_view name) : m_ctx(ctx), m_outer(ctx.place.field.size()) {
+    std::string& field = m_ctx.place.field;
+    if (!field.empty()) field += '.';
+    field += name;
 }
 
-FieldScope::FieldScope(ReadContext& ctx, std::size_t index) : m_ctx(ctx), m_saved(ctx.place.field) {
-    m_ctx.place.field = fmt::format("{}[{}]", m_saved, index);
+FieldScope::FieldScope(ReadContext& ctx, std::size_t index) : m_ctx(ctx), m_outer(ctx.place.field.size()) {
+    fmt::format_to(std::back_inserter(m_ctx.place.field), "[{}]", index);
 }
 
 void FieldReader::Finish() const {

@@ -116,13 +116,16 @@ class FieldScope {
 public:
     FieldScope(ReadContext& ctx, std::string_view name);
     FieldScope(ReadContext& ctx, std::size_t index);
-    ~FieldScope() { m_ctx.place.field = std::move(m_saved); }
+    ~FieldScope() {
+        if (m_ctx.place.field.size() > m_outer) m_ctx.place.field.resize(m_outer);
+    }
     FieldScope(const FieldScope&) = delete;
     FieldScope& operator=(const FieldScope&) = delete;
 
 private:
+    // The path is grown in place and cut back: every field of a load passes through here.
     ReadContext& m_ctx;
-    std::string m_saved;
+    std::size_t m_outer;
 };
 
 // Visits fields, reading each from the member of a JSON object with its name; fields the
