@@ -77,18 +77,41 @@ GameObject& CopyObjects(Scene& scene, const GameObject& original, Transform* par
 
 }  // namespace
 
-GameObject& CopyObjectTree(Scene& scene, const GameObject& original, Transform* parent) {
+struct WrittenTree::Fields {
+    Json fields;
+    std::vector<const Object*> targets;
+};
+
+WrittenTree::WrittenTree() = default;
+WrittenTree::~WrittenTree() = default;
+WrittenTree::WrittenTree(WrittenTree&&) noexcept = default;
+WrittenTree& WrittenTree::operator=(WrittenTree&&) noexcept = default;
+
+GameObject& CopyObjectTree(Scene& scene, const GameObject& original, Transform* parent, WrittenTree* written) {
     if (scene.isLive()) throw std::logic_error("a copy is built in a scene that is not live; use Instantiate");
     CopyMap copies;
     std::vector<CopiedComponent> components;
     GameObject& root = CopyObjects(scene, original, parent, copies, components);
-    for (auto& c : components) {
-        CopyWriter writer;
-        Json fields = c.type->write(*c.original, writer);
-        CopyReader reader(Place{.object = c.original->name(), .component = c.type->name}, writer.targets, copies);
-        c.type->read(*c.copy, fields, reader);
-        if (c.type->copyState) c.type->copyState(*c.original, *c.copy);
+    const bool kept = written && written->m_complete && written->m_components.size() == components.size();
+    if (written && !kept) {
+        written->m_components.clear();
+        written->m_complete = false;
     }
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        CopiedComponent& c = components[i];
+        WrittenTree::Fields fresh;
+        if (!kept) {
+            CopyWriter writer;
+            fresh.fields = c.type->write(*c.original, writer);
+            fresh.targets = std::move(writer.targets);
+        }
+        const WrittenTree::Fields& f = kept ? written->m_components[i] : fresh;
+        CopyReader reader(Place{.object = c.original->name(), .component = c.type->name}, f.targets, copies);
+        c.type->read(*c.copy, f.fields, reader);
+        if (c.type->copyState) c.type->copyState(*c.original, *c.copy);
+        if (written && !kept) written->m_components.push_back(std::move(fresh));
+    }
+    if (written) written->m_complete = true;
     return root;
 }
 

@@ -16,12 +16,33 @@
 
 #include <concepts>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
+// What copying a tree wrote of its originals' fields, kept to copy the same tree again without
+// writing them afresh: only for a tree that never changes, a template (a level copies a few
+// templates hundreds of times, and is built again after every death in the solver).
+class WrittenTree {
+public:
+    WrittenTree();
+    ~WrittenTree();
+    WrittenTree(WrittenTree&&) noexcept;
+    WrittenTree& operator=(WrittenTree&&) noexcept;
+
+private:
+    friend GameObject& CopyObjectTree(Scene& scene, const GameObject& original, Transform* parent, WrittenTree* written);
+    struct Fields;
+    std::vector<Fields> m_components;   // in the order the copy meets them
+    bool m_complete = false;
+};
+
 // Copies original's tree into scene, which must not be live (building levels and scenes).
-// The copy keeps original's name and local pose. Throws ContentError.
-GameObject& CopyObjectTree(Scene& scene, const GameObject& original, Transform* parent = nullptr);
+// The copy keeps original's name and local pose. With written, the fields are read from what
+// an earlier copy of the same unchanged tree wrote (and kept there by the first). Throws
+// ContentError.
+GameObject& CopyObjectTree(Scene& scene, const GameObject& original, Transform* parent = nullptr,
+                           WrittenTree* written = nullptr);
 
 // Without a parent the copy takes original's world pose; with one, original's local pose.
 // The root of the copy is named "<name>(Clone)".

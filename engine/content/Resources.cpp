@@ -71,6 +71,11 @@ GameObject& Resources::LoadTemplate(std::string_view contentPath) {
     return *root;
 }
 
+GameObject& Resources::CopyTemplate(Scene& scene, std::string_view contentPath) {
+    GameObject& root = LoadTemplate(contentPath);
+    return CopyObjectTree(scene, root, nullptr, &m_entries.at(NormalizeContentPath(contentPath)).written);
+}
+
 Object& Resources::LoadAsset(const std::string& path, const Json& doc, Entry& entry) {
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "type" && it.key() != "fields")

@@ -9,6 +9,7 @@
 // A data asset file:   {"type": "IntVariable", "fields": {"DefaultValue": 3}}
 // A template file:     {"objects": [...]}, one object tree (see SceneFile.h)
 #include "engine/content/ContentPath.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/RefTarget.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,8 @@ public:
     // A data asset or the root object of a template, by content path. Throws ContentError.
     Object& LoadObject(std::string_view contentPath);
     GameObject& LoadTemplate(std::string_view contentPath);
+    // A copy of the template into scene (not live), as CopyObjectTree makes it. Throws ContentError.
+    GameObject& CopyTemplate(Scene& scene, std::string_view contentPath);
     // The content path an asset or a template's root was loaded from; empty for anything else.
     std::string PathOf(const Object& object) const;
 
@@ -60,6 +63,7 @@ private:
     struct Entry {
         std::unique_ptr<Object> asset;
         std::unique_ptr<Scene> templateScene;   // not live: the template is only ever copied
+        WrittenTree written;                    // its fields, as its first copy wrote them
         Object* object = nullptr;
         bool loading = false;
     };

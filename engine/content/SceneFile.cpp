@@ -159,7 +159,7 @@ private:
             ReadKey(entry, "template", path);
             FieldScope scope(*this, "template");
             try {
-                go = &CopyObjectTree(m_scene, Resources::Current().LoadTemplate(path));
+                go = &Resources::Current().CopyTemplate(m_scene, path);
             } catch (const ContentError& e) {
                 Fail(e.what());
             }
