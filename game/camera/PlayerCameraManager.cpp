@@ -37,6 +37,29 @@ float Spread(const FramingView& v) {
     return std::tan(glm::radians(v.fieldOfView) * 0.5f) * glm::length(v.position - v.lookAt);
 }
 
+// The views fitted lately on this thread, by everything a fit reads. A fit is the frame's
+// dearest sum and depends on nothing else, and a level built again (a reload, the solver's
+// after every death) asks for the views it asked for before.
+struct FitInputs {
+    std::vector<glm::vec3> points;
+    glm::vec3 offset{0.0f};
+    float fallback = 0.0f;
+    glm::vec2 screen{0.0f};
+    std::vector<engine::ScreenRect> furniture;
+    bool operator==(const FitInputs& o) const {
+        return offset == o.offset && fallback == o.fallback && screen == o.screen && points == o.points &&
+               SameRects(furniture, o.furniture);
+    }
+};
+
+struct RecentFits {
+    static constexpr std::size_t kKept = 8;
+    std::vector<std::pair<FitInputs, FramingView>> fits;
+    std::size_t next = 0;   // the one to replace once full
+};
+
+thread_local RecentFits t_recentFits;
+
 }  // namespace
 
 void PlayerCameraManager::Start() {
@@ -191,6 +214,10 @@ FramingView PlayerCameraManager::PlannedView(glm::vec2 screen, std::span<const e
     const glm::vec3 offset = m_virtualCamera ? m_virtualCamera->FollowOffset() : glm::vec3(7.0f, 7.5f, -7.0f);
     const auto* lens = m_virtualCamera ? m_virtualCamera->GetComponent<engine::Camera>() : nullptr;
     const float fallback = lens ? lens->fieldOfView() : 35.0f;
+    FitInputs inputs{points, offset, fallback, screen, {furniture.begin(), furniture.end()}};
+    RecentFits& recent = t_recentFits;
+    for (const auto& [seen, view] : recent.fits)
+        if (seen == inputs) return view;
     const float margin = kScreenMarginShare * std::min(screen.x, screen.y);
     FramingView best;
     bool any = false;
@@ -198,6 +225,12 @@ FramingView PlayerCameraManager::PlannedView(glm::vec2 screen, std::span<const e
         FramingView v = FitView(points, 0.5f * (lo + hi), offset, screen, free, fallback);
         if (!any || Spread(v) < Spread(best)) best = v;
         any = true;
+    }
+    if (recent.fits.size() < RecentFits::kKept) {
+        recent.fits.emplace_back(std::move(inputs), best);
+    } else {
+        recent.fits[recent.next] = {std::move(inputs), best};
+        recent.next = (recent.next + 1) % RecentFits::kKept;
     }
     return best;
 }
