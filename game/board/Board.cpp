@@ -114,6 +114,9 @@ std::vector<Tile*> Board::TilesInReach(glm::ivec3 cell, std::int32_t reach) cons
 }
 
 void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups) {
+    // A level is being built: what the last one left its counters showing is not this one's
+    // (its display, made before its hero, would show another level's arrows).
+    m_counters = {};
     m_builtGrid = grid;
     m_builtGroups = groups;
 }

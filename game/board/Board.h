@@ -78,7 +78,8 @@ public:
     // --- grid
     // The grid the level builder computed for the last level it built in this engine (its tiles
     // at home, faces derived, and the groups moving platforms carry), kept for its play; none
-    // before the first. Where the tiles are now is asked of At and Below.
+    // before the first. Where the tiles are now is asked of At and Below. A level being built
+    // also starts the counters afresh.
     void KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups);
     const LevelGrid* BuiltGrid() const { return m_builtGrid ? &*m_builtGrid : nullptr; }
     const std::vector<MovingGroup>& BuiltGroups() const { return m_builtGroups; }

@@ -42,3 +42,16 @@ TEST(PlayControls, MovesShowParWhenKnown) {
     EXPECT_EQ(PlayControls::MovesText(0, 0), "Moves 0");
     EXPECT_EQ(PlayControls::MovesText(3, 7), "Moves 3 / Par 7");
 }
+
+// A level's counters are its own: after Demon Corridor (an arrow picked up and shot), Soul Watch
+// opens with no arrow panel, as it does when opened alone.
+TEST(Counters, StartAfreshInTheLevelLedOnTo) {
+    const PlayedLevel led = PlayLevel("demon_corridor", "demon_corridor_win");
+    ASSERT_EQ(led.status, 0) << led.err;
+    const engine::Json& next = led.FinalState();
+    ASSERT_EQ(next["scene"], "SoulWatch");
+    const PlayedLevel alone = PlaySceneWithScript("assets/levels/soul_watch.json", "settle\n");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(next["panels"], alone.FinalState()["panels"]);
+    EXPECT_EQ(next["hero"]["arrows"], 0);
+}
