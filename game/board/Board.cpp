@@ -43,11 +43,18 @@ void Board::ClearStepper(Stepper stepper) {
     if (m_stepper == stepper) m_stepper = {};
 }
 
-bool Board::Step(InputDirections d) { return m_stepper && m_stepper.IsReceiverAlive() && m_stepper(d); }
+bool Board::Step(InputDirections d) {
+    if (!m_stepper || !m_stepper.IsReceiverAlive() || !m_stepper(d)) return false;
+    MoveTaken.Raise();
+    return true;
+}
 
 bool Board::Act(engine::GameObject& object) {
     for (ITappable* tappable : object.GetComponents<ITappable>())
-        if (tappable->Tap()) return true;
+        if (tappable->Tap()) {
+            MoveTaken.Raise();
+            return true;
+        }
     return false;
 }
 

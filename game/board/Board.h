@@ -115,6 +115,11 @@ public:
     bool Step(InputDirections d);
     // A tap reached object: its tappables in component order until one takes it; true if taken.
     bool Act(engine::GameObject& object);
+    // A step the hero took or a tap that something took: one move of the player's, as the
+    // solver counts them (a swipe that goes nowhere and a tap on nothing are none).
+    BoardSignal<> MoveTaken;
+    // The ending tile has announced the end of the level.
+    BoardSignal<> LevelEnded;
 
     // What tapped things ask of the hero, and what his fiend tells him; the hero observes them.
     BoardSignal<BowTarget*> ShotAsked;          // a marked enemy was tapped

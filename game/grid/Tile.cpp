@@ -100,6 +100,7 @@ void Tile::CheckForPlayer() {
     if (!playerOnTile || m_hasSentEndOfLevelEvent) return;
     EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(this));
     m_hasSentEndOfLevelEvent = true;
+    Board::Current().LevelEnded.Raise();
 }
 
 const char* Tile::BusyReason() const {
