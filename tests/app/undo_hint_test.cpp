@@ -137,6 +137,7 @@ TEST(Moves, CountsStepsAndTakenTapsAndUndoTakesOneBack) {
     const Case cases[] = {
         {"two steps", "tower", "swipe 60 -60\nsettle\nswipe 60 -60\nsettle\n", 2},
         {"a tap on nothing is none", "tower", "tap 1000 100\nwait 1\n", 0},
+        {"a swipe made while the hero walks", "tower", "swipe 60 -60\nswipe 60 -60\nsettle\n", 2},
         {"an undo takes one back", "tower", "swipe 60 -60\nsettle\nswipe 60 -60\nsettle\nundo\nsettle\n", 1},
         {"undo twice to the start", "tower", "swipe 60 -60\nsettle\nswipe 60 -60\nsettle\nundo\nsettle\nundo\nsettle\nundo\nsettle\n", 0},
         {"a lever pulled by the fiend", "fiend_bridge", "swipe 60 -60\nsettle\nwait 5.5\nswipe 60 -60\nsettle\nwait 1\ntouch Lever\nsettle\nwait 2\n", 3},
