@@ -43,8 +43,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   # signal 11") after every test passed; a test that fails a second time still fails.
   CTEST_EXTRA=(--repeat until-pass:2)
   # The solver's proofs of every shipped level and the generator's searches replay thousands of
-  # positions: the release run proves them; here they would only be slow (ten times over).
-  export GTEST_FILTER="-Solver.ProvesEveryShippedLevelWithParItsShortestLength:*LevelTeachingTest*:Generator.ASeed*:Generator.TheLevel*:Generator.TheMechanics*"
+  # positions: the release run proves them; here they would only be slow (ten times over). So
+  # would the restores of the longest shipped solutions (each half a second or more there).
+  HEAVY_RESTORES=""
+  for level in epilogue fiends_errand hanging_stair heart_of_forge quenvale_summit soul_ferry sunken_crown vales_gate; do
+    HEAVY_RESTORES="$HEAVY_RESTORES:PositionRestore/ShippedSolution.*/$level"
+  done
+  export GTEST_FILTER="-Solver.ProvesEveryShippedLevelWithParItsShortestLength:*LevelTeachingTest*:Generator.ASeed*:Generator.TheLevel*:Generator.TheMechanics*$HEAVY_RESTORES"
 else
   BUILD=build/release
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
