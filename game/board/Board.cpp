@@ -122,14 +122,13 @@ std::vector<Tile*> Board::TilesInReach(glm::ivec3 cell, std::int32_t reach) cons
 }
 
 void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups) {
-    // A level is being built: what the last one left its counters showing is not this one's
-    // (its display, made before its hero, would show another level's arrows).
-    m_counters = {};
-    m_builtGrid = grid;
-    m_builtGroups = groups;
+    KeepLevelGrid(LevelGrid(grid), std::vector<MovingGroup>(groups));
 }
 
 void Board::KeepLevelGrid(LevelGrid&& grid, std::vector<MovingGroup>&& groups) {
+    // A level is being built: what the last one left its counters showing is not this one's
+    // (its display, made before its hero, would show another level's arrows).
+    m_counters = {};
     m_builtGrid = std::move(grid);
     m_builtGroups = std::move(groups);
 }
