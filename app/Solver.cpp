@@ -119,6 +119,15 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
     if (engine::Status loaded = player->Reload(); !loaded) return loaded.error();
     engine::Engine& engine = player->engine();
     engine::Engine::Scope current(engine);
+    // A dialogue that starts by itself is let start and read through before the first move,
+    // as a player does: open, it would take the taps meant for the board.
+    for (int frame = 0; frame < kMaxFramesPerMove; ++frame) {
+        bool waiting = false;
+        for (engine::GameObject* object : engine.AllObjects())
+            if (auto* dialogue = object->GetComponent<DialogueTrigger>(); dialogue && dialogue->WaitsToStart()) waiting = true;
+        if (!waiting) break;
+        engine.Step();
+    }
     Result opening;
     if (!player->Settle(opening)) return engine::Error{.file = level, .reason = "the level never settles at its start"};
     player->m_prelude = std::move(opening.dialogue);
@@ -213,9 +222,8 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
 }
 
 namespace {
-// The dialogue holding input, if any.
+// The dialogue open, if any: one that holds input, or one that reads itself and would take taps.
 DialogueTrigger* BlockingDialogue(engine::Engine& engine) {
-    if (!engine.GetService<Board>().Gate().IsHeld(InputHold::Dialogue)) return nullptr;
     for (engine::GameObject* object : engine.AllObjects())
         if (auto* dialogue = object->GetComponent<DialogueTrigger>(); dialogue && dialogue->IsOpen()) return dialogue;
     return nullptr;

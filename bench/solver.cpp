@@ -5,8 +5,8 @@
 //                       levels of most positions (whose figures it keeps);
 //   Move/one_swipe      the baseline: one move played from a restored position, as the search
 //                       plays each of its moves;
-//   Undo/<level>        from the request to the frame with the position put back, on the largest
-//                       shipped level (demon_corridor), after five moves;
+//   Undo/<level>        from the request to the frame with the position put back, after five
+//                       moves, on demon_corridor and on the largest shipped level (sunken_crown);
 //   Hint/<position>     the hint's search in an engine of its own from three positions of Fiend
 //                       Bridge: its start, before the fiend is sent, and on the bridge;
 //   HintSliced/<position> the same in slices of the browser's few milliseconds, as the frame
@@ -104,6 +104,10 @@ void Undo(benchmark::State& state, std::string level) {
     };
     for (const auto& move : moves) play(move);
     UndoHistory& history = UndoHistory::Of(engine);
+    if (history.Moves() != moves.size()) {
+        state.SkipWithError(fmt::format("{} moves made, {} counted", moves.size(), history.Moves()).c_str());
+        return;
+    }
     const std::vector<app::Command> last = moves.back();
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
@@ -175,10 +179,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(fmt::format("Solve8/{}", level).c_str(), SolveLevel, std::string(level), 8)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
-    benchmark::RegisterBenchmark("Undo/demon_corridor", Undo, std::string("demon_corridor"))
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(20);
+    for (const char* level : {"demon_corridor", "sunken_crown"})
+        benchmark::RegisterBenchmark(fmt::format("Undo/{}", level).c_str(), Undo, std::string(level))
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(20);
     const std::pair<const char*, int> hints[] = {{"Hint/start", 0}, {"Hint/before_the_fiend", 2}, {"Hint/on_the_bridge", 4}};
     for (const auto& [name, moves] : hints) benchmark::RegisterBenchmark(name, Hint, moves)->Unit(benchmark::kMillisecond)->Iterations(3);
     // Fiend Bridge's three positions, then the start of the levels with the most positions.
@@ -198,8 +203,9 @@ int main(int argc, char** argv) {
     for (const char* level : widest)
         fmt::print("Solve8/{} / Solve/{}: {}\n", level, level,
                    reporter.Ratio(fmt::format("Solve8/{}/iterations:1", level), fmt::format("Solve/{}/iterations:1", level)));
-    fmt::print("Undo/demon_corridor / one move: {}\n",
-               reporter.Ratio("Undo/demon_corridor/iterations:20/manual_time", "Move/one_swipe"));
+    for (const char* level : {"demon_corridor", "sunken_crown"})
+        fmt::print("Undo/{} / one move: {}\n", level,
+                   reporter.Ratio(fmt::format("Undo/{}/iterations:20/manual_time", level), "Move/one_swipe"));
     for (const auto& [name, moves] : hints)
         fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
     for (const auto& [name, level, moves] : sliced)

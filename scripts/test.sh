@@ -32,8 +32,12 @@ fi
 SHUFFLE=0
 # The solver's proofs of every shipped level and the generator's searches replay thousands of
 # positions and lean on nothing another test leaves behind: the release run proves them once;
-# shuffled five times or under the sanitizers (ten times slower) they would only be slow.
+# shuffled five times or under the sanitizers (ten times slower) they would only be slow. So
+# would the restores of the longest shipped solutions (each half a second or more sanitized).
 PROOFS_ONLY_ONCE="-Solver.ProvesEveryShippedLevelWithParItsShortestLength:*LevelTeachingTest*:Generator.ASeed*:Generator.TheLevel*:Generator.TheMechanics*"
+for level in epilogue fiends_errand hanging_stair heart_of_forge quenvale_summit soul_ferry sunken_crown vales_gate; do
+  PROOFS_ONLY_ONCE="$PROOFS_ONLY_ONCE:PositionRestore/ShippedSolution.*/$level"
+done
 
 if [ "${1:-}" = "--shuffle" ]; then
   SHUFFLE=1

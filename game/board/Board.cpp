@@ -43,11 +43,18 @@ void Board::ClearStepper(Stepper stepper) {
     if (m_stepper == stepper) m_stepper = {};
 }
 
-bool Board::Step(InputDirections d) { return m_stepper && m_stepper.IsReceiverAlive() && m_stepper(d); }
+bool Board::Step(InputDirections d) {
+    if (!m_stepper || !m_stepper.IsReceiverAlive() || !m_stepper(d)) return false;
+    MoveTaken.Raise();
+    return true;
+}
 
 bool Board::Act(engine::GameObject& object) {
     for (ITappable* tappable : object.GetComponents<ITappable>())
-        if (tappable->Tap()) return true;
+        if (tappable->Tap()) {
+            MoveTaken.Raise();
+            return true;
+        }
     return false;
 }
 
@@ -115,11 +122,13 @@ std::vector<Tile*> Board::TilesInReach(glm::ivec3 cell, std::int32_t reach) cons
 }
 
 void Board::KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups) {
-    m_builtGrid = grid;
-    m_builtGroups = groups;
+    KeepLevelGrid(LevelGrid(grid), std::vector<MovingGroup>(groups));
 }
 
 void Board::KeepLevelGrid(LevelGrid&& grid, std::vector<MovingGroup>&& groups) {
+    // A level is being built: what the last one left its counters showing is not this one's
+    // (its display, made before its hero, would show another level's arrows).
+    m_counters = {};
     m_builtGrid = std::move(grid);
     m_builtGroups = std::move(groups);
 }

@@ -79,7 +79,8 @@ public:
     // --- grid
     // The grid the level builder computed for the last level it built in this engine (its tiles
     // at home, faces derived, and the groups moving platforms carry), kept for its play; none
-    // before the first. Where the tiles are now is asked of At and Below.
+    // before the first. Where the tiles are now is asked of At and Below. A level being built
+    // also starts the counters afresh.
     void KeepLevelGrid(const LevelGrid& grid, const std::vector<MovingGroup>& groups);
     void KeepLevelGrid(LevelGrid&& grid, std::vector<MovingGroup>&& groups);
     const LevelGrid* BuiltGrid() const { return m_builtGrid ? &*m_builtGrid : nullptr; }
@@ -116,6 +117,11 @@ public:
     bool Step(InputDirections d);
     // A tap reached object: its tappables in component order until one takes it; true if taken.
     bool Act(engine::GameObject& object);
+    // A step the hero took or a tap that something took: one move of the player's, as the
+    // solver counts them (a swipe that goes nowhere and a tap on nothing are none).
+    BoardSignal<> MoveTaken;
+    // The ending tile has announced the end of the level.
+    BoardSignal<> LevelEnded;
 
     // What tapped things ask of the hero, and what his fiend tells him; the hero observes them.
     BoardSignal<BowTarget*> ShotAsked;          // a marked enemy was tapped

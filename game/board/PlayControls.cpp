@@ -43,7 +43,8 @@ int PlayControls::Par() const {
 
 void PlayControls::Update() {
     engine::Engine& engine = engine::Engine::Current();
-    const UndoHistory& history = UndoHistory::Of(engine);
+    UndoHistory& history = UndoHistory::Of(engine);
+    history.FollowScene();   // a level just come in shows its own count from its first frame
     HintBoard::Of(engine).Look(history.Latest());
     const int par = Par();
     if (m_movesText && (history.Moves() != m_shownMoves || par != m_shownPar)) {

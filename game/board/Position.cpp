@@ -5,12 +5,12 @@
 #include "engine/physics/PhysicsScene.h"
 #include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
-#include "game/board/Board.h"
 #include "game/input/InputManager.h"
 #include "game/levels/SceneLoader.h"
 #include "game/narrative/HeadsUpDisplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -30,11 +30,14 @@ PositionParts& Parts(engine::Engine& engine) {
     table.scene = &engine.activeScene();
     table.parts.clear();
     table.display = nullptr;
-    for (engine::GameObject* object : engine.activeScene().objects())
+    // The persistent scene's too: a level's dialogues outlive its reloads there.
+    for (engine::GameObject* object : engine.AllObjects()) {
+        if (object->IsBeingDestroyed()) continue;   // a reloaded level's second copy of one
         for (engine::Component* c : object->GetComponents<engine::Component>()) {
             if (IPositionPart* part = AsPart(c); part && part->TakesPart()) table.parts.emplace_back(c);
             if (auto* display = dynamic_cast<HeadsUpDisplay*>(c); display && !table.display) table.display = display;
         }
+    }
     return table;
 }
 
@@ -56,6 +59,22 @@ std::size_t Position::Hash() const {
 void PositionWriter::Cell(glm::vec3 place) {
     for (int i = 0; i < 3; ++i) Int(static_cast<std::int32_t>(std::lround(place[i])));
 }
+
+void PositionWriter::Double(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
+    Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+}
+
+double PositionReader::Double() {
+    const auto high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Int()));
+    const auto low = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Int()));
+    return std::bit_cast<double>(high << 32 | low);
+}
+
+void PositionWriter::Float(float value) { Int(std::bit_cast<std::int32_t>(value)); }
+
+float PositionReader::Float() { return std::bit_cast<float>(Int()); }
 
 std::int32_t PositionReader::Int() {
     if (m_next >= m_words.size()) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ class Position {
 public:
     const std::vector<std::int32_t>& words() const { return m_words; }
     std::vector<std::int32_t>& words() { return m_words; }
+    // What is put back with the position but is not part of its value: when a check under way
+    // comes due, how far a dialogue that reads itself out has got. Positions that differ only
+    // there are the same position; play from either goes on as it went on from its own.
+    const std::vector<std::int32_t>& aside() const { return m_aside; }
+    std::vector<std::int32_t>& aside() { return m_aside; }
     std::size_t Hash() const;
     // How far the engine's random sequence had been drawn. Only presentation draws from it (a
     // sound's variation), so it is put back with the position but is not part of its value:
@@ -36,6 +42,7 @@ public:
 
 private:
     std::vector<std::int32_t> m_words;
+    std::vector<std::int32_t> m_aside;
     std::uint64_t m_randomDraws = 0;
 };
 
@@ -45,28 +52,42 @@ struct PositionHash {
 
 class PositionWriter {
 public:
-    explicit PositionWriter(Position& into) : m_words(into.words()) {}
+    explicit PositionWriter(Position& into) : m_words(into.words()), m_aside(&into.aside()) {}
     void Int(std::int32_t value) { m_words.push_back(value); }
     void Bool(bool value) { m_words.push_back(value ? 1 : 0); }
     // A grid place: each axis rounded to the nearest whole tile.
     void Cell(glm::vec3 place);
+    // Every bit of it (a time).
+    void Double(double value);
+    void Float(float value);
+    // Writes what goes aside (Position::aside), in the same order as the words.
+    PositionWriter Aside() const { return PositionWriter(m_aside ? *m_aside : m_words); }
 
 private:
+    explicit PositionWriter(std::vector<std::int32_t>& words) : m_words(words) {}
     std::vector<std::int32_t>& m_words;
+    std::vector<std::int32_t>* m_aside = nullptr;
 };
 
 class PositionReader {
 public:
-    explicit PositionReader(const Position& from) : m_words(from.words()) {}
+    explicit PositionReader(const Position& from)
+        : m_words(from.words()), m_aside(std::make_unique<PositionReader>(from.aside())) {}
+    explicit PositionReader(const std::vector<std::int32_t>& words) : m_words(words) {}
     // Past the end reads 0 and marks the reader failed.
     std::int32_t Int();
     bool Bool() { return Int() != 0; }
     glm::vec3 Cell();
-    bool failed() const { return m_failed; }
-    bool atEnd() const { return m_next == m_words.size(); }
+    double Double();
+    float Float();
+    // Reads what PositionWriter::Aside wrote.
+    PositionReader& Aside() { return m_aside ? *m_aside : *this; }
+    bool failed() const { return m_failed || (m_aside && m_aside->failed()); }
+    bool atEnd() const { return m_next == m_words.size() && (!m_aside || m_aside->atEnd()); }
 
 private:
     const std::vector<std::int32_t>& m_words;
+    std::unique_ptr<PositionReader> m_aside;
     std::size_t m_next = 0;
     bool m_failed = false;
 };
@@ -92,9 +113,10 @@ public:
     virtual int FinishOrder() const { return 0; }
 };
 
-// The components of the active scene that take part, in scene order. They are listed the first
-// time the scene is seen (so ask once right after a load, before anything is destroyed); a part
-// destroyed since reads as gone.
+// The components of the active scene and of the persistent one (where a level's dialogues
+// outlive its reloads) that take part, in scene order. They are listed the first time the scene
+// is seen (so ask once right after a load, before anything is destroyed); a part destroyed since
+// reads as gone.
 void NotePositionParts(engine::Engine& engine);
 
 // The error's reason says why ("a turn is open"), in one line.

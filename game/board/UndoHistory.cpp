@@ -25,12 +25,18 @@ UndoHistory::UndoHistory(engine::Engine& engine) : m_engine(engine) {
     look.type = engine::TypeId::Of<UndoLook>();
     look.updateDelegate = engine::Delegate<void()>::Bind<&UndoHistory::Look>(this);
     engine.AddSystem(engine::TypeId::Of<engine::PlayerLoop::LateUpdate>(), std::move(look));
-    engine.GetService<Board>().AllTurnsEnded.Add(engine::Delegate<void()>::Bind<&UndoHistory::OnTurnsEnded>(this));
+    Board& board = engine.GetService<Board>();
+    board.AllTurnsEnded.Add(engine::Delegate<void()>::Bind<&UndoHistory::OnTurnsEnded>(this));
+    board.MoveTaken.Add(engine::Delegate<void()>::Bind<&UndoHistory::OnMoveTaken>(this));
+    board.LevelEnded.Add(engine::Delegate<void()>::Bind<&UndoHistory::OnLevelEnded>(this));
 }
 
 UndoHistory::~UndoHistory() {
-    if (Board* board = m_engine.FindService<Board>())
+    if (Board* board = m_engine.FindService<Board>()) {
         board->AllTurnsEnded.Remove(engine::Delegate<void()>::Bind<&UndoHistory::OnTurnsEnded>(this));
+        board->MoveTaken.Remove(engine::Delegate<void()>::Bind<&UndoHistory::OnMoveTaken>(this));
+        board->LevelEnded.Remove(engine::Delegate<void()>::Bind<&UndoHistory::OnLevelEnded>(this));
+    }
 }
 
 void UndoHistory::Install() {
@@ -42,33 +48,46 @@ void UndoHistory::SetEnabled(bool enabled) {
     m_enabled = enabled;
     if (enabled) return;
     m_history.clear();
+    m_moves = 0;
     m_undoRequested = false;
     m_pendingRestore.reset();
 }
 
+void UndoHistory::FollowScene() {
+    if (!m_enabled || &m_engine.activeScene() == m_scene) return;
+    m_scene = &m_engine.activeScene();
+    m_sceneFrames = 0;
+    // Another level, none, or this one after its end: what was played before is no way back.
+    if (m_finished || m_engine.activeSceneBuildIndex() != m_buildIndex || !engine::FindWithTag("Player")) {
+        m_history.clear();
+        m_moves = 0;
+        m_pendingRestore.reset();
+        m_undoRequested = false;
+        m_finished = false;
+    }
+    m_buildIndex = m_engine.activeSceneBuildIndex();
+    NotePositionParts(m_engine);
+    m_dirty = true;
+    m_fresh = true;
+}
+
 void UndoHistory::Look() {
     if (!m_enabled) return;
-    if (&m_engine.activeScene() != m_scene) {
-        m_scene = &m_engine.activeScene();
-        m_sceneFrames = 0;
-        // Another level, or none: what was played before is no way back any more.
-        if (m_engine.activeSceneBuildIndex() != m_buildIndex || !engine::FindWithTag("Player")) {
-            m_history.clear();
-            m_pendingRestore.reset();
-            m_undoRequested = false;
-        }
-        m_buildIndex = m_engine.activeSceneBuildIndex();
-        NotePositionParts(m_engine);
-        m_dirty = true;
+    FollowScene();
+    if (m_fresh) {   // the scene's first look: its objects have yet to start
+        m_fresh = false;
         return;
     }
     ++m_sceneFrames;
+    if (m_finished) {
+        m_undoRequested = false;
+        return;
+    }
     if (m_pendingRestore) {
         if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene()) return;
-        const Position target = std::move(*m_pendingRestore);
+        const Entry target = std::move(*m_pendingRestore);
         m_pendingRestore.reset();
-        if (engine::Status restored = RestorePosition(m_engine, target); !restored)
-            engine::Log::Error("Undo could not put the level back: {}", restored.error().reason);
+        PutBack(target);
         return;
     }
     if (m_undoRequested) Undo();
@@ -78,7 +97,13 @@ void UndoHistory::Look() {
     auto now = CapturePosition(m_engine);
     if (!now) return;
     m_dirty = false;
-    if (m_history.empty() || !(*now == m_history.back())) m_history.push_back(std::move(*now));
+    if (m_history.empty() || !(*now == m_history.back().position)) m_history.push_back({std::move(*now), m_moves});
+}
+
+void UndoHistory::PutBack(const Entry& entry) {
+    m_moves = entry.moves;
+    if (engine::Status restored = RestorePosition(m_engine, entry.position); !restored)
+        engine::Log::Error("Undo could not put the level back: {}", restored.error().reason);
 }
 
 void UndoHistory::Undo() {
@@ -93,17 +118,19 @@ void UndoHistory::Undo() {
         // The death plays out or the level reloads: back to before the fatal move, afresh.
         m_undoRequested = false;
         m_pendingRestore = m_history.back();
+        m_moves = m_history.back().moves;
         if (!changing) Reload();
         return;
     }
     if (!UnsettledReason(m_engine).empty()) return;   // a move under way: after it
     m_undoRequested = false;
     auto now = CapturePosition(m_engine);
-    if (now && *now == m_history.back()) {
+    if (now && *now == m_history.back().position) {
         if (m_history.size() < 2) return;   // at the level's start
         m_history.pop_back();
     }
-    if (RestorePosition(m_engine, m_history.back())) return;
+    m_moves = m_history.back().moves;
+    if (RestorePosition(m_engine, m_history.back().position)) return;
     m_pendingRestore = m_history.back();
     Reload();
 }

@@ -33,22 +33,37 @@ public:
     void RequestUndo() { m_undoRequested = m_enabled; }
     bool undoPending() const { return m_undoRequested || m_pendingRestore.has_value(); }
 
-    // Moves made since the level's start, less those taken back.
-    std::size_t Moves() const { return m_history.empty() ? 0 : m_history.size() - 1; }
+    // Moves made since the level was chosen (Board::MoveTaken: every step and every tap taken,
+    // the last one onto the ending tile too; through deaths and restarts), less those taken
+    // back: an undo goes back to the count at the position it puts back.
+    std::size_t Moves() const { return m_moves; }
     // The settled position the hero stands in, or the last one before what is under way.
-    const Position* Latest() const { return m_history.empty() ? nullptr : &m_history.back(); }
+    const Position* Latest() const { return m_history.empty() ? nullptr : &m_history.back().position; }
 
+    // Notices a scene come in (another level or the end of this one: the history and the count
+    // start afresh) before anything of the frame asks; the frame's look does it too.
+    void FollowScene();
     // The look of a frame (public for tests that step by hand).
     void Look();
 
 private:
+    struct Entry {
+        Position position;
+        std::size_t moves;   // made when it was reached
+    };
     void Undo();
     void OnTurnsEnded() { m_dirty = true; }
+    void OnMoveTaken() { ++m_moves; }
+    void OnLevelEnded() { m_finished = true; }
+    void PutBack(const Entry& entry);
     void Reload();
 
     engine::Engine& m_engine;
     bool m_enabled = true;
-    std::vector<Position> m_history;
+    std::vector<Entry> m_history;
+    std::size_t m_moves = 0;
+    bool m_finished = false;   // the level has ended: nothing more is recorded or undone
+    bool m_fresh = false;      // a scene has come in and not been looked at yet
     const engine::Scene* m_scene = nullptr;   // compared only, never followed
     int m_buildIndex = -1;
     int m_sceneFrames = 0;
@@ -56,5 +71,5 @@ private:
     // after that is captured once; the frames after it cost nothing.
     bool m_dirty = true;
     bool m_undoRequested = false;
-    std::optional<Position> m_pendingRestore;   // for the next load of this level
+    std::optional<Entry> m_pendingRestore;   // for the next load of this level
 };

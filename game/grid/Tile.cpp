@@ -1,5 +1,6 @@
 #include "game/grid/Tile.h"
 
+#include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/board/Board.h"
 #include "game/events/EventDispatcher.h"
@@ -80,9 +81,46 @@ void Tile::OnDisable() {
     m_listening = false;
 }
 
+namespace {
+constexpr float kCheckDelay = 0.1f;
+double Now() { return engine::Engine::Current().time().time; }
+}  // namespace
+
 void Tile::OnPlayerMoved(PlayerMovedEvent) {
     if (!m_isEndingTile) return;
-    Invoke([this] { CheckForPlayer(); }, 0.1f);
+    const double due = Now() + kCheckDelay;   // as the routine reckons it
+    m_pendingChecks.push_back({due, Invoke([this] { CheckComesDue(); }, kCheckDelay)});
+}
+
+// A check put back with a position: due at the same time after it as it was after the capture.
+engine::Routine Tile::CheckAt(double due) {
+    co_await engine::WaitUntil{[due] { return Now() >= due; }};
+    CheckComesDue();
+}
+
+void Tile::CheckComesDue() {
+    if (!m_pendingChecks.empty()) m_pendingChecks.erase(m_pendingChecks.begin());
+    CheckForPlayer();
+}
+
+void Tile::CapturePart(PositionWriter& out) const {
+    out.Bool(m_hasSentEndOfLevelEvent);
+    PositionWriter aside = out.Aside();
+    aside.Int(static_cast<std::int32_t>(m_pendingChecks.size()));
+    for (const PendingCheck& check : m_pendingChecks) aside.Double(check.due - Now());
+}
+
+bool Tile::RestorePart(PositionReader& in) {
+    m_hasSentEndOfLevelEvent = in.Bool();
+    for (const PendingCheck& check : m_pendingChecks) StopCoroutine(check.routine);
+    m_pendingChecks.clear();
+    PositionReader& aside = in.Aside();
+    const std::int32_t checks = aside.Int();
+    for (std::int32_t i = 0; i < checks && !aside.failed(); ++i) {
+        const double due = Now() + aside.Double();
+        m_pendingChecks.push_back({due, StartCoroutine(CheckAt(due))});
+    }
+    return true;
 }
 
 engine::GameObject* Tile::HeroOnTile() const {
@@ -107,6 +145,7 @@ void Tile::CheckForPlayer() {
     }
     EventDispatcher::Dispatch(Quenvale::Events::EndOfLevelEvent(this));
     m_hasSentEndOfLevelEvent = true;
+    Board::Current().LevelEnded.Raise();
 }
 
 const char* Tile::BusyReason() const {

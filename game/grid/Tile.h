@@ -51,15 +51,14 @@ public:
     // Whether the hero on this ending tile may end the level here (a dark one needs the lantern).
     bool LitFor(const engine::GameObject& hero) const;
 
-    // Only an ending tile keeps anything: whether it has ended the level. It is busy while the
-    // hero stands on it and it has yet to say so.
+    // Only an ending tile keeps anything: whether it has ended the level, and (aside) when the
+    // checks that moves have set off come due: a check set off by one move may find the hero
+    // already on the tile in the middle of his next. It is busy while the hero stands on it and
+    // it has yet to say so.
     bool TakesPart() const override { return m_isEndingTile; }
     const char* BusyReason() const override;
-    void CapturePart(PositionWriter& out) const override { out.Bool(m_hasSentEndOfLevelEvent); }
-    bool RestorePart(PositionReader& in) override {
-        m_hasSentEndOfLevelEvent = in.Bool();
-        return true;
-    }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     // Every mesh renderer on the tile's object and below it, inactive ones included, as
     // collected when the tile was created. (This engine's renderers hold their own mesh, so
@@ -111,6 +110,14 @@ private:
     bool m_IsCrackedTile = false;
     bool m_needsLantern = false;
     bool m_hasSentEndOfLevelEvent = false;
+    // A look for the hero a tenth of a second after each move, until it comes due.
+    struct PendingCheck {
+        double due;   // scaled time
+        engine::RoutineHandle routine;
+    };
+    std::vector<PendingCheck> m_pendingChecks;
+    engine::Routine CheckAt(double due);
+    void CheckComesDue();
     bool m_listening = false;   // subscribed to PlayerMovedEvent (or asked to be)
     DirectionSet m_topDirections = 0;
     DirectionSet m_rightDirections = 0;

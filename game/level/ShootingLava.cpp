@@ -50,7 +50,7 @@ void ShootingLava::TurnTowardTarget() {
     glm::vec3 angles = engine::QuatToEuler(turned);
     // Halves go to the even multiple.
     for (int i = 0; i < 3; ++i) angles[i] = std::nearbyint(angles[i] / 90.0f) * 90.0f;
-    transform().SetEulerAngles(angles);
+    transform().SetRotation(turned);
 }
 
 void ShootingLava::Move(const PlayerMovedEvent&) {
@@ -86,21 +86,25 @@ void ShootingLava::UpdateMovement() {
 void ShootingLava::CapturePart(PositionWriter& out) const {
     out.Int(m_stops.currentTarget);
     out.Bool(m_stops.movingForward);
-    const glm::vec3 angles = transform().eulerAngles();
-    for (int i = 0; i < 3; ++i) out.Int(static_cast<std::int32_t>(((std::lround(angles[i] / 90.0f) % 4) + 4) % 4));
+    // Which way it turned last follows from the path it has flown (each turn starts from the
+    // last one's up): put back as it was, but no part of the position's value.
+    const glm::quat turned = transform().rotation();
+    PositionWriter aside = out.Aside();
+    for (int i = 0; i < 4; ++i) aside.Float(turned[i]);
 }
 
 bool ShootingLava::RestorePart(PositionReader& in) {
     const std::int32_t stop = in.Int();
     const bool forward = in.Bool();
-    glm::vec3 angles;
-    for (int i = 0; i < 3; ++i) angles[i] = 90.0f * static_cast<float>(in.Int());
+    glm::quat turned;
+    PositionReader& aside = in.Aside();
+    for (int i = 0; i < 4; ++i) turned[i] = aside.Float();
     if (!m_stops.HasStops() || stop < 0 || stop >= static_cast<std::int32_t>(m_stops.stops.size())) return stop == 0;
     m_stops.currentTarget = stop;
     m_stops.movingForward = forward;
     m_isMoving = false;
     transform().SetPosition(m_stops.Target());
-    transform().SetEulerAngles(angles);
+    transform().SetRotation(turned);
     SetTriggerActive(true);
     return true;
 }

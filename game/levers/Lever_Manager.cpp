@@ -81,10 +81,16 @@ engine::Task Lever_Manager::Switch() {
     EventDispatcher::Dispatch(EndTurnEvent(nullptr));
 }
 
-void Lever_Manager::CapturePart(PositionWriter& out) const { out.Bool(m_leverTurned); }
+// Whether the fiend may be sent is kept as the hero's last search left it: a level opens with
+// no search made yet, so a lever in reach is sent to only after the hero's first move.
+void Lever_Manager::CapturePart(PositionWriter& out) const {
+    out.Bool(m_leverTurned);
+    out.Bool(canSendDevilCompanionTo);
+}
 
 bool Lever_Manager::RestorePart(PositionReader& in) {
     m_leverTurned = in.Bool();
+    canSendDevilCompanionTo = in.Bool();
     m_transitioning = false;
     if (m_animator) m_animator->SetBool(On, m_leverTurned);
     return true;

@@ -17,6 +17,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/Sprite.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ public:
     }
     // Back to the first entry, for a new visit of the level.
     void ResetReadPosition() { m_currentSentenceIndex = 0; }
+    // Where a position had got to (clamped to the entries there are).
+    void SetReadPosition(std::int32_t index) {
+        m_currentSentenceIndex = index < 0 ? 0 : std::min(index, static_cast<std::int32_t>(m_LevelSentenceTexts.size()));
+    }
 
     // The loader's check; throws std::runtime_error naming the entry.
     void OnLoaded();

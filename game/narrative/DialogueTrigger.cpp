@@ -18,6 +18,7 @@
 #include "game/events/EventDispatcher.h"
 #include "game/events/GameEvents.h"
 #include "game/grid/GridEntity.h"
+#include "game/grid/Tile.h"
 #include "game/input/InputManager.h"
 #include "game/input/UI_TochControlls.h"
 
@@ -39,6 +40,7 @@ DialogueTrigger::DialogueTrigger() = default;
 DialogueTrigger::~DialogueTrigger() = default;
 
 void DialogueTrigger::Awake() {
+    m_startsByItself = m_TimeActivatedDialogue;
     m_TouchControls = std::make_unique<UI_TochControlls>();
     m_TouchControls->Touch().TouchPress().performed +=
         engine::InputActionEvent::Handler::Bind<&DialogueTrigger::OnTouchPress>(this);
@@ -282,7 +284,7 @@ void DialogueTrigger::PlayVoice(const std::string& speaker) {
     else if (speaker == "The Fiend") PlayGameEffect(AudioTag::DialogueCompanion, transform(), 0.5f);
 }
 
-void DialogueTrigger::EndDialogue() {
+void DialogueTrigger::HideCanvas() {
     if (CanvasShown()) {
         m_Canvas->gameObject().SetActive(false);
         m_TouchControls->Disable();
@@ -291,6 +293,10 @@ void DialogueTrigger::EndDialogue() {
         engine::UISystem::Current().RemoveSubmitHandler(*this);
         m_submitHandler = false;
     }
+}
+
+void DialogueTrigger::EndDialogue() {
+    HideCanvas();
     if (m_blocking) Board::Current().Gate().Release(InputHold::Dialogue, this);
     m_blocking = false;
     m_DialogueCompleted = true;
@@ -331,3 +337,94 @@ void DialogueTrigger::OnEndOfLevel(const EndOfLevelEvent&) {
     TriggerDialogue();
 }
 void DialogueTrigger::OnLevelExit(const ExitToMainEvent&) { engine::Destroy(&gameObject()); }
+
+void DialogueTrigger::CapturePart(PositionWriter& out) const {
+    // All of it goes aside: a dialogue never holds the hero at a settled moment, and one that
+    // starts by itself holds nobody.
+    PositionWriter aside = out.Aside();
+    aside.Bool(m_DialogueCompleted);
+    aside.Bool(m_TimeActivatedDialogue);
+    aside.Bool(IsOpen());
+    aside.Bool(m_selfStarted);
+    aside.Bool(m_EnableInput);
+    aside.Int(m_ChoiceIndex);
+    aside.Int(m_DialogueAsset->currentSentenceIndex());
+    const engine::GameObject* tile = m_heroTile.get();
+    aside.Bool(tile != nullptr);
+    aside.Cell(tile ? tile->transform().position() : glm::vec3(0.0f));
+    aside.Float(m_CurrentTimeDelay);
+    aside.Bool(m_EnableTextWriter);
+    aside.Int(m_TextWriterCharIndex);
+    aside.Float(m_TextWriterTimer);
+    aside.Float(m_shownFor);
+}
+
+bool DialogueTrigger::RestorePart(PositionReader& in) {
+    PositionReader& aside = in.Aside();
+    m_DialogueCompleted = aside.Bool();
+    m_TimeActivatedDialogue = aside.Bool();
+    const bool open = aside.Bool();
+    m_selfStarted = aside.Bool();
+    m_EnableInput = aside.Bool();
+    m_ChoiceIndex = aside.Int();
+    m_DialogueAsset->SetReadPosition(aside.Int());
+    const bool onTile = aside.Bool();
+    const glm::vec3 tile = aside.Cell();
+    m_CurrentTimeDelay = aside.Float();
+    const bool writing = aside.Bool();
+    const std::int32_t written = aside.Int();
+    const float writerTimer = aside.Float();
+    m_shownFor = aside.Float();
+
+    if (m_blocking) Board::Current().Gate().Release(InputHold::Dialogue, this);
+    m_blocking = false;
+    m_hero = m_selfStarted ? engine::FindWithTag("Player") : nullptr;
+    const Board::Sighting seen = onTile ? Board::Current().At(Board::CellOf(tile)) : Board::Sighting{};
+    m_heroTile = seen.tile ? &seen.tile->gameObject() : nullptr;
+    if (!open) {
+        HideCanvas();
+        StopWriting();
+        return true;
+    }
+    ShowReadEntry();
+    if (writing && !m_characterEnds.empty()) {
+        m_EnableTextWriter = true;
+        m_TextWriterCharIndex = written;
+        m_TextWriterTimer = writerTimer;
+        ShowRevealed();
+    }
+    return true;
+}
+
+void DialogueTrigger::ShowReadEntry() {
+    if (m_Canvas && !CanvasShown()) ShowCanvas();
+    StopWriting();
+    const std::int32_t read = m_DialogueAsset->currentSentenceIndex();
+    const auto& entries = m_DialogueAsset->sentences();
+    if (read <= 0 || read > static_cast<std::int32_t>(entries.size())) return;
+    const DialogueAsset::DialogueSentence& entry = entries[static_cast<std::size_t>(read - 1)];
+    if (entry.MultipleDialogueChoice) {
+        SetShown(m_AvatarLeft.get(), false);
+        SetShown(m_AvatarRight.get(), false);
+        if (m_DialoguePanel) m_DialoguePanel->SetActive(false);
+        if (m_MultipleChoicePanel) m_MultipleChoicePanel->SetActive(true);
+        for (std::size_t i = 0; i < 2 && i < m_DialogueButtonRefrences.size() && i < entry.DialogueOptionsName.size(); ++i)
+            if (m_DialogueButtonRefrences[i])
+                if (auto* label = m_DialogueButtonRefrences[i]->GetComponentInChildren<engine::Text>())
+                    label->SetText(entry.DialogueOptionsName[i]);
+        return;
+    }
+    if (m_DialoguePanel) m_DialoguePanel->SetActive(true);
+    if (m_MultipleChoicePanel) m_MultipleChoicePanel->SetActive(false);
+    if (m_NameText) m_NameText->SetText(entry.Name);
+    m_TextWriter_TextToWrite = entry.DialogueText;
+    m_characterEnds = engine::VisibleCharacterEnds(entry.DialogueText);
+    if (m_SentenceText) m_SentenceText->SetText(entry.DialogueText);
+    const bool right = entry.AvatarPosition == DialogueAsset::AvatarPosition::Right;
+    engine::Image* shown = entry.Avatar ? (right ? m_AvatarRight.get() : m_AvatarLeft.get()) : nullptr;
+    SetShown(right ? m_AvatarLeft.get() : m_AvatarRight.get(), false);
+    if (shown) {
+        shown->SetSprite(entry.Avatar.get());
+        SetShown(shown, true);
+    }
+}

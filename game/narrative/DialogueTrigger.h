@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
+#include "game/board/Position.h"
 #include "game/narrative/DialogueAsset.h"
 
 #include <glm/vec2.hpp>
@@ -45,7 +46,7 @@ class ExitToMainEvent;
 class InputManager;
 class UI_TochControlls;
 
-class DialogueTrigger : public engine::Component, public engine::ISubmitHandler {
+class DialogueTrigger : public engine::Component, public engine::ISubmitHandler, public IPositionPart {
 public:
     DialogueTrigger();
     ~DialogueTrigger() override;
@@ -63,6 +64,8 @@ public:
     // The dialogue screen is up: started and not yet ended.
     bool IsOpen() const;
     bool IsChoiceOffered() const { return !m_EnableInput && IsOpen(); }
+    // It will start by itself once its delay has passed.
+    bool WaitsToStart() const { return !m_DialogueCompleted && m_TimeActivatedDialogue; }
     bool IsWriting() const { return m_EnableTextWriter; }
     // Open and holding the hero's input: nothing moves until the player taps through it.
     bool WaitsForTap() const { return IsOpen() && m_blocking; }
@@ -84,6 +87,16 @@ public:
     engine::Button* OptionButton(std::size_t i) const {
         return i < m_DialogueButtonRefrences.size() ? m_DialogueButtonRefrences[i].get() : nullptr;
     }
+
+    // A dialogue that starts by itself takes part: one the hero walks into is, as before, told
+    // once in an engine's play whatever is put back. Its part, all of it aside (put back, not
+    // compared): whether it has been
+    // told, is open or offers a choice, how far it has read and its timings (its start delay,
+    // the sentence being written out, how long a written one has stood). A dialogue that holds
+    // the hero is never open at a settled moment.
+    bool TakesPart() const override { return m_DialogueAsset && m_startsByItself; }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F& f) {
@@ -127,6 +140,9 @@ private:
     void PlayVoice(const std::string& speaker);
     // The self-started dialogue's own pace: advance after reading, end when the hero moves.
     void ReadOn();
+    // The entry last read shown again as it stood (a position put back), with no line logged.
+    void ShowReadEntry();
+    void HideCanvas();
     engine::GameObject* HeroTile() const;
     bool CanvasShown() const;
 
@@ -163,6 +179,7 @@ private:
     // Started by its own timer: reads itself out and ends when the hero moves.
     bool m_selfStarted = false;
     bool m_levelEnded = false;                  // a closing dialogue told after the level's end
+    bool m_startsByItself = false;              // m_TimeActivatedDialogue as the level set it
     float m_shownFor = 0.0f;                    // seconds the current sentence has stood whole
     engine::Ref<engine::GameObject> m_heroTile;  // under the hero when the dialogue opened
     engine::Ref<engine::GameObject> m_hero;

@@ -265,6 +265,10 @@ void PlayerController::FinishRestore() {
     const bool killed = m_Killed;
     m_Killed = false;   // the marks of a dead hero are cleared too, then left as they are
     RecalculateInRangeEnemies();
-    RecalculateInRangeLevers();
     m_Killed = killed;
+    // The levers keep their own marks (a level's first search comes with the first move): the
+    // next search clears those that are set.
+    m_inRangeLevers.clear();
+    for (Lever_Manager* lever : engine::FindObjectsOfType<Lever_Manager>())
+        if (lever->canSendDevilCompanionTo) m_inRangeLevers.emplace_back(lever);
 }

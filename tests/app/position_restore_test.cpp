@@ -11,10 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Failures show a position's words.
+void PrintTo(const Position& position, std::ostream* out) {
+    for (std::int32_t word : position.words()) *out << word << ' ';
+}
 
 namespace {
 
@@ -60,6 +68,20 @@ void Play(PlayRun& run, const std::vector<app::Command>& commands, std::size_t f
     run.trace.reset();
 }
 
+// The first line where two traces part, with its number and both versions; empty if they agree.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+    std::istringstream a(got), b(want);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, x));
+        const bool moreB = static_cast<bool>(std::getline(b, y));
+        if (!moreA && !moreB) return "";
+        if (!moreA || !moreB || x != y)
+            return "line " + std::to_string(line) + "\n restored:      " + (moreA ? x : "(ended)") +
+                   "\n uninterrupted: " + (moreB ? y : "(ended)");
+    }
+}
+
 void CheckScript(const std::string& level, const std::string& script) {
     SCOPED_TRACE(script);
     const auto commands = app::LoadScript(std::string(QUENVALE_TEST_DATA) + "/" + script + ".txt");
@@ -84,29 +106,43 @@ void CheckScript(const std::string& level, const std::string& script) {
         SCOPED_TRACE("restored before command " + std::to_string(c.command));
         PlayRun run;
         Start(run, c.scene);
-        ASSERT_TRUE(RestorePosition(run.session.engine(), c.position));
-        run.session.engine().time() = c.clock;
+        run.session.engine().time() = c.clock;   // first: what comes due after the position is timed from it
+        const engine::Status restored = RestorePosition(run.session.engine(), c.position);
+        ASSERT_TRUE(restored) << restored.error().reason;
+        // A capture of the restored level is the same value.
+        auto again = CapturePosition(run.session.engine());
+        ASSERT_TRUE(again) << again.error().reason;
+        EXPECT_EQ(*again, c.position);
         run.trace.emplace(run.out, run.session.engine());
         run.trace->NoteScene(run.session.engine());   // the scene line: left out of the comparison
         Play(run, commands, c.command, [](std::size_t) {});
         std::string tail = run.out.str();
         tail = tail.substr(tail.find('\n') + 1);
-        EXPECT_EQ(tail, whole.substr(c.traceBytes));
-        // A capture of the restored level is the same value.
+        EXPECT_EQ(FirstDifference(tail, whole.substr(c.traceBytes)), "");
     }
 }
 
+// Every shipped solution: content/scripts/<level>_win.txt wins assets/levels/<level>.json.
+std::vector<std::string> ShippedSolutions() {
+    std::vector<std::string> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(QUENVALE_TEST_DATA)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("_win.txt")) levels.push_back(name.substr(0, name.size() - std::string("_win.txt").size()));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+class ShippedSolution : public ::testing::TestWithParam<std::string> {};
+
 }  // namespace
 
-TEST(PositionRestore, ShippedSolutionsPlayOnFromEachSettledPosition) {
-    // Not yet: the sandbox's timed dialogue, and in the other shipped solutions the capture
-    // before the move onto the ending tile (the end is announced a move late after a restore).
-    const std::pair<const char*, const char*> scripts[] = {
-        {"assets/levels/demon_corridor.json", "demon_corridor_win"},
-        {"assets/levels/lava_crossing.json", "lava_crossing_win"},
-    };
-    for (const auto& [level, script] : scripts) CheckScript(level, script);
+TEST_P(ShippedSolution, PlaysOnFromEachSettledPosition) {
+    CheckScript("assets/levels/" + GetParam() + ".json", GetParam() + "_win");
 }
+
+INSTANTIATE_TEST_SUITE_P(PositionRestore, ShippedSolution, ::testing::ValuesIn(ShippedSolutions()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(PositionRestore, ACaptureMidTurnIsRefusedWithOneLine) {
     PlayRun run;
