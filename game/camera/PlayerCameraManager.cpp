@@ -235,7 +235,9 @@ FramingView PlayerCameraManager::PlannedView(glm::vec2 screen, std::span<const e
     return best;
 }
 
-void PlayerCameraManager::LateUpdate() {
+void PlayerCameraManager::LateUpdate() { Frame(); }
+
+void PlayerCameraManager::Frame() {
     if (!m_virtualCamera) return;
     const engine::Screen& screen = engine::Screen::Current();
     const glm::vec2 size(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
@@ -261,5 +263,10 @@ void PlayerCameraManager::LateUpdate() {
 
 void PlayerCameraManager::FinishRestore() {
     if (m_restoredIndex != m_CameraCurrentTargetLocationIndex) ChangeCameraTargetLocation(m_restoredIndex);
-    if (m_virtualCamera) m_virtualCamera->SnapToTarget();
+    if (!m_virtualCamera) return;
+    m_virtualCamera->SnapToTarget();
+    // The view is where a settled camera has it, not where the last eased frame left it: a tap
+    // through the screen lands the same whatever was played before.
+    m_shown = false;
+    Frame();
 }

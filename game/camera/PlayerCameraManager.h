@@ -70,6 +70,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Eases the view toward the fitted one (cuts to it when nothing is shown yet) and places the camera.
+    void Frame();
     void Apply(PlayerCameraTargetLocation* placement);
     // The placement on the first player start of the scene (none: the whole board).
     void ApplyStartPlacement();
