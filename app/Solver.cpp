@@ -154,6 +154,9 @@ engine::Status LevelPlayer::Reload() {
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
     engine.Step();   // Start runs
     NotePositionParts(engine);
+    m_dialogues.clear();
+    for (engine::GameObject* object : engine.AllObjects())
+        if (auto* dialogue = object->GetComponent<DialogueTrigger>()) m_dialogues.emplace_back(dialogue);
     // What the last scene's teardown left queued on the bus is worked off first.
     for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
     m_dirty = false;
@@ -221,14 +224,12 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
     return moves;
 }
 
-namespace {
 // The dialogue open, if any: one that holds input, or one that reads itself and would take taps.
-DialogueTrigger* BlockingDialogue(engine::Engine& engine) {
-    for (engine::GameObject* object : engine.AllObjects())
-        if (auto* dialogue = object->GetComponent<DialogueTrigger>(); dialogue && dialogue->IsOpen()) return dialogue;
+DialogueTrigger* LevelPlayer::BlockingDialogue() {
+    for (const auto& dialogue : m_dialogues)
+        if (dialogue && dialogue->IsOpen()) return dialogue.get();
     return nullptr;
 }
-}  // namespace
 
 bool LevelPlayer::Settle(Result& result) {
     engine::Engine& engine = m_session.engine();
@@ -248,7 +249,7 @@ bool LevelPlayer::Settle(Result& result) {
             }
             reading.reset();
         }
-        if (DialogueTrigger* dialogue = BlockingDialogue(engine)) {
+        if (DialogueTrigger* dialogue = BlockingDialogue()) {
             if (result.dialogue.empty()) result.dialogue.push_back(fmt::format("wait {:.1f}", engine.time().time - began + 0.2));
             std::string line = "tap 640 600";   // anywhere on the screen goes on; this is clear of the buttons
             if (dialogue->IsChoiceOffered())

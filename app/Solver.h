@@ -22,6 +22,7 @@ namespace Quenvale::Events {
 class EndOfLevelEvent;
 }
 struct LevelSource;
+class DialogueTrigger;
 
 namespace app {
 
@@ -87,12 +88,15 @@ private:
     // dies, the level ends (m_ended: the win, before the scene change it starts) or the level
     // does not settle. dialogue gets the script lines that did the reading.
     bool Settle(Result& result);
+    DialogueTrigger* BlockingDialogue();
 
     std::string m_level;
     GameSession m_session;
     std::shared_ptr<const LevelSource> m_source;
     Position m_start;
     std::vector<std::string> m_prelude;
+    // The level's dialogues, listed at each load: a move's every frame asks whether one is open.
+    std::vector<engine::Ref<DialogueTrigger>> m_dialogues;
     bool m_dirty = false;   // something may still be under way from the last move: load afresh
     bool m_ended = false;   // the level's end was announced since the last restore
 };
