@@ -56,7 +56,6 @@ void UndoHistory::SetEnabled(bool enabled) {
 void UndoHistory::FollowScene() {
     if (!m_enabled || &m_engine.activeScene() == m_scene) return;
     m_scene = &m_engine.activeScene();
-    m_sceneFrames = 0;
     // Another level, none, or this one after its end: what was played before is no way back.
     if (m_finished || m_engine.activeSceneBuildIndex() != m_buildIndex || !engine::FindWithTag("Player")) {
         m_history.clear();
@@ -78,7 +77,6 @@ void UndoHistory::Look() {
         m_fresh = false;
         return;
     }
-    ++m_sceneFrames;
     if (m_finished) {
         m_undoRequested = false;
         return;

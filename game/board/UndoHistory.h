@@ -66,7 +66,6 @@ private:
     bool m_fresh = false;      // a scene has come in and not been looked at yet
     const engine::Scene* m_scene = nullptr;   // compared only, never followed
     int m_buildIndex = -1;
-    int m_sceneFrames = 0;
     // Something may have changed since the last capture (turns ended, a touch): a settled frame
     // after that is captured once; the frames after it cost nothing.
     bool m_dirty = true;

@@ -120,17 +120,22 @@ TEST_F(JourneyTest, FromTheMainMenuThroughEveryLevelToTheEndingAndBackAndTheNext
     EXPECT_EQ(last["scene"], "MainMenu");
     EXPECT_TRUE(last["level"].is_null());
 
-    // A later start of the game on the same folder reads every level finished, with its best.
+    // A later start of the game on the same folder reads every level finished, its best the
+    // moves its winning script made: par, but for the few scripts written longer by hand.
     const GameRun progress = RunGame({"progress"}, dir / "config", dir / "progress.txt");
     ASSERT_EQ(progress.status, 0);
     ASSERT_EQ(progress.lines.size(), 32u);
     EXPECT_EQ(progress.lines.back(), "finished 31 of 31");
+    const std::map<std::string, int> longer = {{"Around the Tower", 14}, {"Demon Corridor", 9}, {"Soul Watch", 14}};
     for (std::size_t i = 0; i + 1 < progress.lines.size(); ++i) {
         const std::string& line = progress.lines[i];
         SCOPED_TRACE(line);
         const auto best = line.find(": finished, best ");
+        const auto par = line.find(", par ");
         ASSERT_NE(best, std::string::npos);
-        EXPECT_GT(std::atoi(line.c_str() + best + 17), 0);
+        ASSERT_NE(par, std::string::npos);
+        const auto it = longer.find(line.substr(0, best));
+        EXPECT_EQ(std::atoi(line.c_str() + best + 17), it != longer.end() ? it->second : std::atoi(line.c_str() + par + 6));
     }
     EXPECT_TRUE(progress.lines.front().starts_with("Prologue: "));
     EXPECT_TRUE(progress.lines[progress.lines.size() - 2].starts_with("Epilogue: "));
