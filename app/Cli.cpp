@@ -150,7 +150,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
                     o.mechanics.clear();
                     std::stringstream words(list);
                     for (std::string word; std::getline(words, word, ',');) {
-                        if (!std::ranges::count(GeneratorMechanics(), word))
+                        if (const auto& known = GeneratorMechanics(); std::find(known.begin(), known.end(), word) == known.end())
                             throw UsageError("--mechanics takes a comma-separated list of " + MechanicNames() + ": '" + engine::Printable(list) + "'");
                         if (std::find(o.mechanics.begin(), o.mechanics.end(), word) == o.mechanics.end()) o.mechanics.push_back(word);
                     }

@@ -10,10 +10,19 @@
 #include "game/narrative/HeadsUpDisplay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// std::bit_cast, which the browser build's standard library does not have yet.
+template <class To, class From>
+To BitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof(To));
+    return to;
+}
 
 // The parts of one scene, listed once when it is first seen.
 struct PositionParts {
@@ -61,7 +70,7 @@ void PositionWriter::Cell(glm::vec3 place) {
 }
 
 void PositionWriter::Double(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitsAs<std::uint64_t>(value);
     Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
     Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
 }
@@ -69,12 +78,12 @@ void PositionWriter::Double(double value) {
 double PositionReader::Double() {
     const auto high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Int()));
     const auto low = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Int()));
-    return std::bit_cast<double>(high << 32 | low);
+    return BitsAs<double>(high << 32 | low);
 }
 
-void PositionWriter::Float(float value) { Int(std::bit_cast<std::int32_t>(value)); }
+void PositionWriter::Float(float value) { Int(BitsAs<std::int32_t>(value)); }
 
-float PositionReader::Float() { return std::bit_cast<float>(Int()); }
+float PositionReader::Float() { return BitsAs<float>(Int()); }
 
 std::int32_t PositionReader::Int() {
     if (m_next >= m_words.size()) {
