@@ -117,12 +117,17 @@ engine::Routine SceneLoader::Sequence(engine::Routine body) {
 
 engine::Routine SceneLoader::LoadLevel(engine::Ref<LevelAsset> level) {
     if (!level || !level->HasSceneReference()) co_return;
+    co_await LoadAs(level, level->SceneReference().BuildIndex());
+}
+
+engine::Routine SceneLoader::LoadAs(engine::Ref<LevelAsset> level, std::int32_t buildIndex) {
     engine::Ref<LevelAsset> previous = m_currentLevel;
     const bool wasUnlisted = m_playingUnlisted;
     m_currentLevel = level;
-    m_playingUnlisted = false;
-    co_await LoadSceneAsync(level->SceneReference().BuildIndex());
-    if (m_lastLoadFailed) {   // the scene that stays is still that level's
+    m_playingUnlisted = !level;
+    if (!level) m_unlistedCheckpoint = 0;
+    co_await LoadSceneAsync(buildIndex);
+    if (m_lastLoadFailed) {   // the scene that stays is still the one played before
         m_currentLevel = previous;
         m_playingUnlisted = wasUnlisted;
     }
@@ -139,20 +144,7 @@ std::string SceneLoader::EndingText() const {
     return m_endingText.empty() ? text : text + ". " + m_endingText;
 }
 
-void SceneLoader::PlayUnlisted(std::int32_t buildIndex) { StartCoroutine(Sequence(LoadUnlisted(buildIndex))); }
-
-engine::Routine SceneLoader::LoadUnlisted(std::int32_t buildIndex) {
-    engine::Ref<LevelAsset> previous = m_currentLevel;
-    const bool wasUnlisted = m_playingUnlisted;
-    m_currentLevel = nullptr;
-    m_playingUnlisted = true;
-    m_unlistedCheckpoint = 0;
-    co_await LoadSceneAsync(buildIndex);
-    if (m_lastLoadFailed) {
-        m_currentLevel = previous;
-        m_playingUnlisted = wasUnlisted;
-    }
-}
+void SceneLoader::PlayUnlisted(std::int32_t buildIndex) { StartCoroutine(Sequence(LoadAs(nullptr, buildIndex))); }
 
 LevelAsset* SceneLoader::LevelOfActiveScene() const {
     const int active = engine::Engine::Current().activeSceneBuildIndex();

@@ -80,7 +80,9 @@ private:
     void OnCheckpointReached(const Quenvale::Events::CheckpointEvent& evt);
 
     engine::Routine LoadLevel(engine::Ref<LevelAsset> level);
-    engine::Routine LoadUnlisted(std::int32_t buildIndex);
+    // Plays the scene at buildIndex as `level`'s, or as a level opened alone when there is none;
+    // a failed load leaves what was played before.
+    engine::Routine LoadAs(engine::Ref<LevelAsset> level, std::int32_t buildIndex);
     engine::Routine EndOfLevel();
     // Sets m_lastLoadFailed when the engine could not load the scene.
     engine::Routine LoadSceneAsync(std::int32_t buildIndex, bool fadeOut = true);
