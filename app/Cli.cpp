@@ -39,7 +39,7 @@ const char* UsageText() {
            "  quenvale validate LEVEL\n"
            "  quenvale frame-check [LEVEL...]\n"
            "  quenvale progress\n"
-           "  quenvale solve LEVEL [--max-positions N] [--forbid KIND]...\n"
+           "  quenvale solve LEVEL [--max-positions N] [--forbid KIND]... [--threads N]\n"
            "  quenvale generate --seed N [--mechanics LIST] [--out FILE]\n"
            "  quenvale --help\n";
 }
@@ -60,6 +60,7 @@ const std::string& HelpText() {
         "  --max-positions N     solve: explore at most N positions (default 2000000)\n"
         "  --forbid KIND         solve: leave out a kind of move: tap-lever, tap-target, tap-sign,\n"
         "                        climb, fiend (a lever out of reach of the hand), shoot\n"
+        "  --threads N           solve: engines searching side by side (default: the machine's cores, at most 8)\n"
         "  --seed N              generate: the level drawn from N (0 to 4294967295), the same everywhere\n"
         "  --mechanics LIST      generate: what it must need, comma-separated (default cracked):\n"
         "                        cracked, climbing, demon, soul (and the bow), lever, fiend\n"
@@ -127,6 +128,13 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
                     if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; }))
                         throw UsageError("--forbid takes tap-lever, tap-target, tap-sign, climb, fiend or shoot: '" + kind + "'");
                     o.forbid.push_back(kind);
+                } else if (a == "--threads") {
+                    const std::string n = value(a);
+                    char* end = nullptr;
+                    const long count = std::strtol(n.c_str(), &end, 10);
+                    if (n.empty() || *end != '\0' || count < 1 || count > 256)
+                        throw UsageError("--threads takes a number from 1 to 256: '" + n + "'");
+                    o.threads = static_cast<int>(count);
                 } else {
                     throw UsageError("unknown argument to solve '" + a + "'");
                 }

@@ -35,6 +35,7 @@ struct Options {
     bool verbose = false;     // the window's terminal shows the log's info lines too
     long long maxPositions = 2'000'000;   // solve: positions explored at most
     std::vector<std::string> forbid;      // solve: kinds of move left out
+    int threads = 0;                      // solve: engines side by side (0: as many as suit the machine)
     unsigned seed = 0;                    // generate
     std::vector<std::string> mechanics{"cracked"};   // generate
     std::string out;                      // generate: the level file

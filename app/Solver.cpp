@@ -39,6 +39,9 @@ namespace app {
 namespace {
 namespace ev = Quenvale::Events;
 
+// A layer of this many positions is shared out over the search's engines.
+constexpr std::size_t kWideLayer = 16;
+
 // A move that has not settled in this much play is given up (a level that never comes to rest).
 constexpr int kMaxFramesPerMove = 60 * 30;
 
@@ -71,6 +74,8 @@ bool Allowed(const Move& move, std::uint32_t forbidden) {
 }
 
 }  // namespace
+
+int DefaultThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 std::optional<Forbid> ParseForbid(const std::string& word) {
     if (word == "tap-lever") return Forbid::TapLever;
@@ -134,6 +139,7 @@ engine::Result<std::unique_ptr<LevelPlayer>> LevelPlayer::Load(const std::string
     auto start = CapturePosition(engine);
     if (!start) return engine::Error{.file = level, .reason = start.error().reason};
     player->m_start = std::move(*start);
+    player->m_startPhase = {engine.time().fixedAccumulator, engine.time().timeScale};
     return player;
 }
 
@@ -271,6 +277,12 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
     Result result;
     if (!Restore(position)) return result;
     engine::Engine& engine = m_session.engine();
+    // Every move starts at the fixed step's phase of the level's start, whatever this engine
+    // played before: input is read in fixed steps, arrows and the fiend fly in them, so from
+    // another phase the same move settles a frame earlier or later (and an engine's phase is
+    // the sum of all it played). Any engine playing the move gives the same result.
+    engine.time().fixedAccumulator = m_startPhase.fixedAccumulator;
+    engine.time().timeScale = m_startPhase.timeScale;
     auto& touches = engine.GetService<engine::Touchscreen>();
     TouchGesture gesture = move.kind == MoveKind::Swipe ? TouchGesture::Drag(kGestureFinger, ScreenCentre(touches), move.swipe)
                                                         : TouchGesture::Tap(kGestureFinger, move.tap);
@@ -386,9 +398,8 @@ bool Merge(Search& s, std::int32_t n, Expansion& e, bool exhaustive) {
 // Breadth first, a layer at a time: every position of a layer is expanded, on the calling
 // thread and on `threads - 1` more, each with an engine of its own, and the expansions are
 // taken in in the layer's order: the search finds and numbers what one engine playing them in
-// turn would, wherever play from a restored position does not hang on what its engine played
-// before (SolveOptions::threads). Stops at the first win unless every position is wanted (for
-// the dead count).
+// turn would, as a move played from a position does not hang on what its engine played before.
+// Stops at the first win unless every position is wanted (for the dead count).
 void RunLayers(LevelPlayer& player, const std::string& level, int threads, std::int64_t maxPositions,
                std::uint32_t forbidden, bool exhaustive, Search& s) {
     std::vector<Expansion> layer;
@@ -407,27 +418,32 @@ void RunLayers(LevelPlayer& player, const std::string& level, int threads, std::
     int generation = 0, busy = 0;
     bool quit = false;
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back([&] {
-            // An engine is played on the thread that made it.
-            auto own = LevelPlayer::Load(level);
-            for (int seen = 0;;) {
-                {
-                    std::unique_lock lock(mutex);
-                    wake.wait(lock, [&] { return quit || generation != seen; });
-                    if (quit) return;
-                    seen = generation;
+    // The other engines are loaded when a layer is first wide enough to share out: a level of a
+    // few dozen positions is over before they would have loaded.
+    auto startPool = [&] {
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back([&] {
+                // An engine is played on the thread that made it.
+                auto own = LevelPlayer::Load(level);
+                for (int seen = 0;;) {
+                    {
+                        std::unique_lock lock(mutex);
+                        wake.wait(lock, [&] { return quit || generation != seen; });
+                        if (quit) return;
+                        seen = generation;
+                    }
+                    if (own) work(**own);
+                    std::lock_guard lock(mutex);
+                    if (--busy == 0) finished.notify_all();
                 }
-                if (own) work(**own);
-                std::lock_guard lock(mutex);
-                if (--busy == 0) finished.notify_all();
-            }
-        });
+            });
+    };
 
     while (static_cast<std::size_t>(s.explored) < s.nodes.size() && s.explored < maxPositions) {
         begin = static_cast<std::size_t>(s.explored);
         layer.assign(s.LayerEnd(maxPositions) - begin, Expansion{});
         next = begin;
+        if (pool.empty() && threads > 1 && layer.size() >= kWideLayer) startPool();
         if (!pool.empty() && layer.size() > 1) {
             {
                 std::lock_guard lock(mutex);

@@ -94,6 +94,11 @@ private:
     GameSession m_session;
     std::shared_ptr<const LevelSource> m_source;
     Position m_start;
+    // The clock's phase at the level's start, which every move is played from.
+    struct ClockPhase {
+        double fixedAccumulator = 0;
+        float timeScale = 1;
+    } m_startPhase;
     std::vector<std::string> m_prelude;
     // The level's dialogues, listed at each load: a move's every frame asks whether one is open.
     std::vector<engine::Ref<DialogueTrigger>> m_dialogues;
@@ -106,12 +111,14 @@ struct SolveOptions {
     std::int64_t maxPositions = 2'000'000;
     std::uint32_t forbidden = 0;   // Forbid bits
     // Engines playing the positions of a breadth-first layer side by side, each on a thread of
-    // its own. One by default: a position put back into an engine is not yet independent of
-    // what that engine played before (how far a dialogue had been read, and the camera's view,
-    // which frames the screen a tap lands on), so only one engine playing every move in turn
-    // gives the same figures run after run.
+    // its own: a move played from a position gives the same result in any engine, so any number
+    // finds what one finds, numbered alike. `quenvale solve` uses DefaultThreads().
     int threads = 1;
 };
+
+// The engines a search on this machine is shared out over: its cores, at most 8 (past that a
+// level's layers are too narrow to keep more busy, and each engine loads the level once).
+int DefaultThreads();
 
 struct SolveResult {
     bool solved = false;

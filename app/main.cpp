@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
             return app::ExportSounds(options.target, std::cout, std::cerr);
         case app::Mode::Solve: {
             app::SolveOptions solve{.level = options.target, .maxPositions = options.maxPositions};
+            solve.threads = options.threads > 0 ? options.threads : app::DefaultThreads();
             for (const std::string& kind : options.forbid)
                 if (auto f = app::ParseForbid(kind)) solve.forbidden |= static_cast<std::uint32_t>(*f);
             return app::RunSolve(solve, std::cout, std::cerr);

@@ -60,7 +60,7 @@ public:
         return true;
     }
     void FinishRestore() override;
-    int FinishOrder() const override { return 1; }
+    int FinishOrder() const override { return 2; }   // last: around the display as it is put back
 
     template <class F>
     void Fields(F&) {}

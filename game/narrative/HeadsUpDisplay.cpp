@@ -138,6 +138,28 @@ void HeadsUpDisplay::Start() {
     if (auto* grid = m_hero ? m_hero->GetComponent<GridEntity>() : nullptr) m_heroTile = grid->CurrentTileObject();
 }
 
+void HeadsUpDisplay::CapturePart(PositionWriter& out) const {
+    PositionWriter aside = out.Aside();
+    aside.Bool(m_moveHint && m_moveHint->activeSelf());
+    aside.Int(m_heroMoves);
+}
+
+bool HeadsUpDisplay::RestorePart(PositionReader& in) {
+    PositionReader& aside = in.Aside();
+    m_restoredHint.shown = aside.Bool();
+    m_restoredHint.moves = aside.Int();
+    return true;
+}
+
+void HeadsUpDisplay::FinishRestore() {
+    if (!m_moveHint) return;
+    m_moveHint->SetActive(m_restoredHint.shown);
+    m_heroMoves = m_restoredHint.moves;
+    if (!m_hero) m_hero = engine::FindWithTag("Player");
+    auto* grid = m_hero ? m_hero->GetComponent<GridEntity>() : nullptr;
+    m_heroTile = grid ? grid->CurrentTileObject() : nullptr;
+}
+
 void HeadsUpDisplay::Update() {
     if (!m_moveHint || !m_moveHint->activeSelf()) return;
     // Placed for the screen it is on now: in the row of buttons or under it.

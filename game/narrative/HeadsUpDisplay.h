@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIHandlers.h"
+#include "game/board/Position.h"
 #include "game/levels/SceneReference.h"
 #include "game/narrative/MessageBox.h"
 
@@ -30,7 +31,7 @@ class ShowTutorialEvent;
 enum class Counter : std::uint8_t;
 enum class CounterPanel : std::uint8_t;
 
-class HeadsUpDisplay : public engine::Component, public engine::ICancelHandler {
+class HeadsUpDisplay : public engine::Component, public engine::ICancelHandler, public IPositionPart {
 public:
     void SetCompanionChargesTextActive(bool active);
     void SetCompanionChargesText(const std::string& text);
@@ -71,6 +72,16 @@ public:
     // tutorial while shown. The counters count as shown always: the board does not jump when
     // the first arrow is picked up. The options panel is modal and not counted.
     void AppendFurnitureRects(glm::vec2 screen, std::vector<engine::ScreenRect>& out) const;
+
+    // Whether the move hint shows and the moves counted toward its going, put back with a
+    // position but not part of its value: the hint is furniture the camera frames the board
+    // around, so a tap through the screen lands where it would have after the same moves.
+    bool TakesPart() const override { return static_cast<bool>(m_moveHint); }
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
+    void FinishRestore() override;
+    // After the hero has found his tile (a restore is no move of his), before the camera frames.
+    int FinishOrder() const override { return 1; }
 
     template <class F>
     void Fields(F& f) {
@@ -137,6 +148,10 @@ private:
     engine::Ref<engine::GameObject> m_hero;        // watched while the move hint shows
     engine::Ref<engine::GameObject> m_heroTile;
     int m_heroMoves = 0;
+    struct {
+        bool shown = false;
+        int moves = 0;
+    } m_restoredHint;
     float m_moveHintX = 0.0f;    // authored: under the row of buttons
     float m_moveHintY = 0.0f;
 };

@@ -67,6 +67,8 @@ public:
     void CapturePart(PositionWriter& out) const override;
     bool RestorePart(PositionReader& in) override;
     void FinishRestore() override;
+    // After every body has found its tile: the marks are searched on the tiles as they are now.
+    int FinishOrder() const override { return 1; }
 
     template <class F>
     void Fields(F& f) {

@@ -24,6 +24,8 @@ TEST(CliTest, ParsesTheModes) {
     EXPECT_EQ(app::ParseCommandLine({}).mode, Mode::Window);
     EXPECT_EQ(app::ParseCommandLine({"export-sounds", "out"}).target, "out");
     EXPECT_EQ(app::ParseCommandLine({"validate", "l.json"}).mode, Mode::Validate);
+    EXPECT_EQ(app::ParseCommandLine({"solve", "l.json"}).threads, 0);   // the machine's own number
+    EXPECT_EQ(app::ParseCommandLine({"solve", "l.json", "--threads", "3"}).threads, 3);
 }
 
 TEST(CliTest, RefusesWhatDoesNotFit) {
@@ -42,7 +44,9 @@ TEST(CliTest, RefusesWhatDoesNotFit) {
              {"--screenshot", "o"},
              {"--screenshot", ".png"},
              {"--size", "100x100"},              // too small for the menus
-             {"--size", "wide"}}) {
+             {"--size", "wide"},
+             {"solve", "l.json", "--threads", "0"},
+             {"solve", "l.json", "--threads", "many"}}) {
         EXPECT_THROW(app::ParseCommandLine(args), app::UsageError) << args.size();
     }
 }

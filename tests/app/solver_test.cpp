@@ -67,16 +67,20 @@ TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
 }
 
 TEST(Solver, EnginesOnThreadsFindWhatOneEngineFinds) {
-    // Levels whose moves play the same in any engine: the layers shared out give the same
-    // solution, positions and dead ends, numbered alike.
-    for (const char* level : {"assets/levels/tower.json", "assets/levels/fiend_bridge.json", "assets/levels/soul_watch.json"}) {
+    // A move plays the same in any engine, whatever that engine played before, so the layers
+    // shared out give the same solution (its waits too), positions and dead ends. These levels
+    // once differed: an arrow's or the fiend's flight a frame longer from another fixed-step
+    // phase (Frozen Gates, Twin Watchers, the Summit), a shot marked on a demon's old tile, and
+    // a tap framed with the move hint another engine had already hidden (the Long Hall).
+    for (const char* level : {"assets/levels/frozen_gates.json", "assets/levels/twin_watchers.json",
+                              "assets/levels/long_hall.json", "assets/levels/quenvale_summit.json"}) {
         SCOPED_TRACE(level);
         auto one = app::Solve({.level = level});
-        auto four = app::Solve({.level = level, .threads = 4});
-        ASSERT_TRUE(one && four);
-        EXPECT_EQ(Script(*four), Script(*one));
-        EXPECT_EQ(four->positions, one->positions);
-        EXPECT_EQ(four->dead, one->dead);
+        auto three = app::Solve({.level = level, .threads = 3});
+        ASSERT_TRUE(one && three);
+        EXPECT_EQ(Script(*three), Script(*one));
+        EXPECT_EQ(three->positions, one->positions);
+        EXPECT_EQ(three->dead, one->dead);
     }
     // A bound stops the shared-out search where it stops one engine.
     auto bounded = app::Solve({.level = "assets/levels/soul_watch.json", .maxPositions = 50, .threads = 4});
