@@ -8,6 +8,7 @@
 #include "game/board/Board.h"
 #include "game/board/UndoHistory.h"
 #include "game/bow/BowTarget.h"
+#include "game/camera/PlayerCameraManager.h"
 #include "game/narrative/DialogueTrigger.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
@@ -111,6 +112,7 @@ using EndOfLevelHandler = ev::EventDispatcher::Action<ev::EndOfLevelEvent>;
 LevelPlayer::LevelPlayer(std::string level)
     : m_level(std::move(level)), m_session(engine::EngineConfig{kHeadlessFrameLength, false}) {
     engine::Engine::Scope current(m_session.engine());
+    PlayerCameraManager::FrameOnlyOnRestore(m_session.engine());
     ev::EventDispatcher::AddListener<ev::EndOfLevelEvent>(EndOfLevelHandler::Bind<&LevelPlayer::OnEndOfLevel>(this));
 }
 
@@ -214,8 +216,18 @@ std::vector<Move> LevelPlayer::MovesFrom(const Position& position) {
         if (auto at = TapPointOn(thing.gameObject()))
             moves.push_back(Move{.kind = kind, .tap = *at, .target = name, .named = named, .fiend = fiend});
     };
-    for (engine::GameObject* object : engine().activeScene().objects()) {
-        if (!object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
+    // What can be tapped is listed once a load (in scene order), not looked for among all the
+    // level's objects at every position.
+    if (m_tappablesScene != &engine().activeScene()) {
+        m_tappablesScene = &engine().activeScene();
+        m_tappables.clear();
+        for (engine::GameObject* object : engine().activeScene().objects())
+            if (object->GetComponent<Lever_Manager>() || object->GetComponent<BowTarget>() || object->GetComponent<PickUp>())
+                m_tappables.emplace_back(object);
+    }
+    for (const auto& ref : m_tappables) {
+        engine::GameObject* object = ref.get();
+        if (!object || !object->activeInHierarchy() || object->IsBeingDestroyed()) continue;
         if (auto* lever = object->GetComponent<Lever_Manager>()) {
             const bool underfoot = HeroOn(lever->HostTile());
             if (underfoot || lever->canSendDevilCompanionTo) tapOn(MoveKind::TapLever, *lever, !underfoot);

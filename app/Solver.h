@@ -102,6 +102,9 @@ private:
     std::vector<std::string> m_prelude;
     // The level's dialogues, listed at each load: a move's every frame asks whether one is open.
     std::vector<engine::Ref<DialogueTrigger>> m_dialogues;
+    // The levers, targets and signs of the scene loaded (compared only, never followed).
+    const engine::Scene* m_tappablesScene = nullptr;
+    std::vector<engine::Ref<engine::GameObject>> m_tappables;
     bool m_dirty = false;   // something may still be under way from the last move: load afresh
     bool m_ended = false;   // the level's end was announced since the last restore
 };

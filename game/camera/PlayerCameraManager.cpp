@@ -1,5 +1,6 @@
 #include "game/camera/PlayerCameraManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
@@ -60,7 +61,15 @@ struct RecentFits {
 
 thread_local RecentFits t_recentFits;
 
+struct FramingMode {
+    bool onlyOnRestore = false;
+};
+
 }  // namespace
+
+void PlayerCameraManager::FrameOnlyOnRestore(engine::Engine& engine) {
+    engine.GetService<engine::PerEngine<FramingMode>>().value.onlyOnRestore = true;
+}
 
 void PlayerCameraManager::Start() {
     m_CameraCurrentTargetLocationIndex = 0;
@@ -235,7 +244,10 @@ FramingView PlayerCameraManager::PlannedView(glm::vec2 screen, std::span<const e
     return best;
 }
 
-void PlayerCameraManager::LateUpdate() { Frame(); }
+void PlayerCameraManager::LateUpdate() {
+    if (m_shown && engine::Engine::Current().GetService<engine::PerEngine<FramingMode>>().value.onlyOnRestore) return;
+    Frame();
+}
 
 void PlayerCameraManager::Frame() {
     if (!m_virtualCamera) return;

@@ -34,6 +34,11 @@ class PlayerCameraManager : public engine::Component, public IPositionPart {
 public:
     // Called once by the player spawn with the follow camera it found or created.
     void SetVirtualCamera(engine::FollowCamera* Camera);
+    // In an engine that only plays moves from restored positions (the solver's, the hint's),
+    // the camera is framed when a position is put back, not every frame: what the rules read
+    // of it (where a tap through the screen lands) is read in the frames right after, before
+    // anything moves the framing, and nobody looks at the picture.
+    static void FrameOnlyOnRestore(engine::Engine& engine);
     void ChangeCameraTargetLocation(std::int32_t targetLocationIndex);
 
     std::int32_t CurrentTargetLocationIndex() const { return m_CameraCurrentTargetLocationIndex; }
