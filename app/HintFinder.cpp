@@ -35,7 +35,10 @@ HintMove FirstMoveOf(const std::optional<std::vector<Move>>& moves) {
 
 void FindOnWorker(std::string level, Position from, std::function<void(HintMove)> done) {
     HintMove hint;
-    if (auto player = LevelPlayer::Load(level)) hint = FirstMoveOf(ShortestFrom(**player, from, kHintPositions));
+    // The worker shares the search out over the machine's cores: a move played from a position
+    // gives the same in any engine, so the hint is the one engine's.
+    if (auto player = LevelPlayer::Load(level))
+        hint = FirstMoveOf(ShortestFrom(**player, from, kHintPositions, 0, nullptr, DefaultThreads()));
     done(std::move(hint));
 }
 

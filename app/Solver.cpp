@@ -573,7 +573,14 @@ std::optional<std::vector<Move>> ShortestSearch::Way() const {
 }
 
 std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
-                                              std::uint32_t forbidden, SolveResult* stats) {
+                                              std::uint32_t forbidden, SolveResult* stats, int threads) {
+    if (threads > 1) {
+        Search s(from);
+        RunLayers(player, player.level(), threads, maxPositions, forbidden, false, s);
+        if (stats) stats->positions = s.explored;
+        if (s.winner < 0) return std::nullopt;
+        return SolutionOf(s);
+    }
     ShortestSearch search(player, from, maxPositions, forbidden);
     search.RunUntil(std::chrono::steady_clock::time_point::max());
     if (stats) stats->positions = search.positions();

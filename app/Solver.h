@@ -66,6 +66,7 @@ public:
     LevelPlayer& operator=(const LevelPlayer&) = delete;
 
     const Position& start() const { return m_start; }
+    const std::string& level() const { return m_level; }
     // Script lines that read through a dialogue the level opens with (none for most levels).
     const std::vector<std::string>& prelude() const { return m_prelude; }
     // The moves a player has at the position.
@@ -160,9 +161,10 @@ private:
 };
 
 // The shortest way on from the position in an already loaded player, or nullopt when there is
-// none within the bound (the first move of it is the hint).
+// none within the bound (the first move of it is the hint). With threads > 1 the search's
+// layers are shared out over that many engines, the player's and others of the same level.
 std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
-                                              std::uint32_t forbidden = 0, SolveResult* stats = nullptr);
+                                              std::uint32_t forbidden = 0, SolveResult* stats = nullptr, int threads = 1);
 
 // The command: the script, then "length N", "positions N", "dead N", "time S"; 0 when solved,
 // 1 when not (or the level failed to load).

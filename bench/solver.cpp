@@ -3,12 +3,17 @@
 //                       second and the solution's length as counters);
 //   Solve8/<level>      the same search shared out over eight engines on threads, for the two
 //                       levels of most positions (whose figures it keeps);
+//   SolveThreads/<level> every shipped level as `quenvale solve` searches it, over the engines
+//                       DefaultThreads() gives this machine (the same positions, counted alike);
 //   Move/one_swipe      the baseline: one move played from a restored position, as the search
 //                       plays each of its moves;
 //   Undo/<level>        from the request to the frame with the position put back, after five
 //                       moves, on demon_corridor and on the largest shipped level (sunken_crown);
 //   Hint/<position>     the hint's search in an engine of its own from three positions of Fiend
-//                       Bridge: its start, before the fiend is sent, and on the bridge;
+//                       Bridge: its start, before the fiend is sent, and on the bridge; and from
+//                       Demon Corridor's start, the dearest;
+//   HintThreads/demon_corridor_start the same shared out over DefaultThreads() engines, as the
+//                       native worker searches;
 //   HintSliced/<position> the same in slices of the browser's few milliseconds, as the frame
 //                       loop runs them (the slices as a counter: at 60 frames a second, the
 //                       frames the hint takes to show).
@@ -128,16 +133,16 @@ std::optional<Position> PositionAlong(const std::string& level, int movesFirst) 
     return from;
 }
 
-void Hint(benchmark::State& state, int movesFirst) {
-    const auto from = PositionAlong("fiend_bridge", movesFirst);
+void Hint(benchmark::State& state, std::string level, int movesFirst, int threads) {
+    const auto from = PositionAlong(level, movesFirst);
     if (!from) {
         state.SkipWithError("no level");
         return;
     }
     for (auto _ : state) {
         // As the hint does: a fresh engine with the level, then the search.
-        auto fresh = app::LevelPlayer::Load(LevelPath("fiend_bridge"));
-        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, *from, 200'000));
+        auto fresh = app::LevelPlayer::Load(LevelPath(level));
+        benchmark::DoNotOptimize(app::ShortestFrom(**fresh, *from, 200'000, 0, nullptr, threads));
     }
 }
 
@@ -174,6 +179,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(fmt::format("Solve/{}", level).c_str(), SolveLevel, level, 1)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+    for (const std::string& level : levels)
+        benchmark::RegisterBenchmark(fmt::format("SolveThreads/{}", level).c_str(), SolveLevel, level, app::DefaultThreads())
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     const char* const widest[] = {"demon_corridor", "forge_run"};
     for (const char* level : widest)
         benchmark::RegisterBenchmark(fmt::format("Solve8/{}", level).c_str(), SolveLevel, std::string(level), 8)
@@ -185,7 +194,16 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Iterations(20);
     const std::pair<const char*, int> hints[] = {{"Hint/start", 0}, {"Hint/before_the_fiend", 2}, {"Hint/on_the_bridge", 4}};
-    for (const auto& [name, moves] : hints) benchmark::RegisterBenchmark(name, Hint, moves)->Unit(benchmark::kMillisecond)->Iterations(3);
+    for (const auto& [name, moves] : hints)
+        benchmark::RegisterBenchmark(name, Hint, std::string("fiend_bridge"), moves, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+    // The dearest hint of a shipped level's start, in one engine and as the native worker
+    // searches it, over the machine's cores.
+    benchmark::RegisterBenchmark("Hint/demon_corridor_start", Hint, std::string("demon_corridor"), 0, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("HintThreads/demon_corridor_start", Hint, std::string("demon_corridor"), 0, app::DefaultThreads())
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     // Fiend Bridge's three positions, then the start of the levels with the most positions.
     const std::tuple<const char*, const char*, int> sliced[] = {
         {"HintSliced/start", "fiend_bridge", 0},           {"HintSliced/before_the_fiend", "fiend_bridge", 2},
@@ -200,6 +218,10 @@ int main(int argc, char** argv) {
     for (const std::string& level : levels)
         fmt::print("Solve/{} / one move: {}\n", level,
                    reporter.Ratio(fmt::format("Solve/{}/iterations:1", level), "Move/one_swipe"));
+    fmt::print("engines on threads: {}\n", app::DefaultThreads());
+    for (const std::string& level : levels)
+        fmt::print("SolveThreads/{} / Solve/{}: {}\n", level, level,
+                   reporter.Ratio(fmt::format("SolveThreads/{}/iterations:1", level), fmt::format("Solve/{}/iterations:1", level)));
     for (const char* level : widest)
         fmt::print("Solve8/{} / Solve/{}: {}\n", level, level,
                    reporter.Ratio(fmt::format("Solve8/{}/iterations:1", level), fmt::format("Solve/{}/iterations:1", level)));
@@ -210,5 +232,7 @@ int main(int argc, char** argv) {
         fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
     for (const auto& [name, level, moves] : sliced)
         fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
+    fmt::print("HintThreads/demon_corridor_start / Hint/demon_corridor_start: {}\n",
+               reporter.Ratio("HintThreads/demon_corridor_start/iterations:3", "Hint/demon_corridor_start/iterations:3"));
     return 0;
 }
