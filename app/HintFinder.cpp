@@ -35,10 +35,10 @@ HintMove FirstMoveOf(const std::optional<std::vector<Move>>& moves) {
 
 void FindOnWorker(std::string level, Position from, std::function<void(HintMove)> done) {
     HintMove hint;
-    // The worker shares the search out over the machine's cores: a move played from a position
-    // gives the same in any engine, so the hint is the one engine's.
-    if (auto player = LevelPlayer::Load(level))
-        hint = FirstMoveOf(ShortestFrom(**player, from, kHintPositions, 0, nullptr, DefaultThreads()));
+    // One engine: a hint's search stops at its first way on, a few layers deep, before other
+    // engines would have loaded the level (from the Heart of the Forge's start, the dearest
+    // shipped hint, 185 ms on one engine, 302 ms over eight; bench/solver.cpp, HintThreads).
+    if (auto player = LevelPlayer::Load(level)) hint = FirstMoveOf(ShortestFrom(**player, from, kHintPositions));
     done(std::move(hint));
 }
 

@@ -11,9 +11,10 @@
 //                       moves, on demon_corridor and on the largest shipped level (sunken_crown);
 //   Hint/<position>     the hint's search in an engine of its own from three positions of Fiend
 //                       Bridge: its start, before the fiend is sent, and on the bridge; and from
-//                       Demon Corridor's start, the dearest;
-//   HintThreads/demon_corridor_start the same shared out over DefaultThreads() engines, as the
-//                       native worker searches;
+//                       the Heart of the Forge's start, the dearest;
+//   HintThreads/heart_of_forge_start the same shared out over DefaultThreads() engines (slower:
+//                       the other engines' loads cost more than the few layers they share, so
+//                       the native worker searches on one);
 //   HintSliced/<position> the same in slices of the browser's few milliseconds, as the frame
 //                       loop runs them (the slices as a counter: at 60 frames a second, the
 //                       frames the hint takes to show).
@@ -196,12 +197,11 @@ int main(int argc, char** argv) {
     const std::pair<const char*, int> hints[] = {{"Hint/start", 0}, {"Hint/before_the_fiend", 2}, {"Hint/on_the_bridge", 4}};
     for (const auto& [name, moves] : hints)
         benchmark::RegisterBenchmark(name, Hint, std::string("fiend_bridge"), moves, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
-    // The dearest hint of a shipped level's start, in one engine and as the native worker
-    // searches it, over the machine's cores.
-    benchmark::RegisterBenchmark("Hint/demon_corridor_start", Hint, std::string("demon_corridor"), 0, 1)
+    // The dearest hint of a shipped level's start, in one engine and over the machine's cores.
+    benchmark::RegisterBenchmark("Hint/heart_of_forge_start", Hint, std::string("heart_of_forge"), 0, 1)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark("HintThreads/demon_corridor_start", Hint, std::string("demon_corridor"), 0, app::DefaultThreads())
+    benchmark::RegisterBenchmark("HintThreads/heart_of_forge_start", Hint, std::string("heart_of_forge"), 0, app::DefaultThreads())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     // Fiend Bridge's three positions, then the start of the levels with the most positions.
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
         fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
     for (const auto& [name, level, moves] : sliced)
         fmt::print("{} / one move: {}\n", name, reporter.Ratio(fmt::format("{}/iterations:3", name), "Move/one_swipe"));
-    fmt::print("HintThreads/demon_corridor_start / Hint/demon_corridor_start: {}\n",
-               reporter.Ratio("HintThreads/demon_corridor_start/iterations:3", "Hint/demon_corridor_start/iterations:3"));
+    fmt::print("HintThreads/heart_of_forge_start / Hint/heart_of_forge_start: {}\n",
+               reporter.Ratio("HintThreads/heart_of_forge_start/iterations:3", "Hint/heart_of_forge_start/iterations:3"));
     return 0;
 }
