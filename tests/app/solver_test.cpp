@@ -5,6 +5,8 @@
 #include "app/Script.h"
 #include "app/Solver.h"
 #include "engine/content/ContentPath.h"
+#include "engine/core/Find.h"
+#include "game/narrative/HeadsUpDisplay.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -86,6 +88,37 @@ TEST(Solver, EnginesOnThreadsFindWhatOneEngineFinds) {
     auto bounded = app::Solve({.level = "assets/levels/soul_watch.json", .maxPositions = 50, .threads = 4});
     ASSERT_TRUE(bounded);
     EXPECT_EQ(bounded->positions, 50);
+}
+
+TEST(Solver, APositionPutsBackTheMoveHintTheCameraFramesAround) {
+    // The hint shows for the hero's first moves and takes room the board is framed out of: a
+    // tap worked out at a position lands the same only if the hint is as it was there.
+    auto solved = app::Solve({.level = "assets/levels/tower.json"});
+    auto player = app::LevelPlayer::Load("assets/levels/tower.json");
+    ASSERT_TRUE(solved && player);
+    app::LevelPlayer& p = **player;
+    engine::Engine::Scope current(p.engine());
+    auto hintShown = [] {
+        const auto* hud = engine::FindObjectOfType<HeadsUpDisplay>();
+        return hud && hud->MoveHint() && hud->MoveHint()->activeSelf();
+    };
+    std::vector<Position> along{p.start()};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto r = p.Play(along.back(), solved->solution[i]);
+        ASSERT_EQ(r.outcome, app::LevelPlayer::Outcome::Settled);
+        along.push_back(r.position);
+    }
+    EXPECT_FALSE(hintShown());   // gone after the hero's first moves
+    const bool expected[] = {true, true, false, false};   // at the start, after one move, after two and three
+    for (std::size_t i : {3u, 0u, 2u, 1u}) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(p.Restore(along[i]));
+        EXPECT_EQ(hintShown(), expected[i]);
+    }
+    // Put back after one move, the next move is the one that takes the hint away.
+    ASSERT_TRUE(p.Restore(along[1]));
+    EXPECT_EQ(p.Play(along[1], solved->solution[1]).position, along[2]);
+    EXPECT_FALSE(hintShown());
 }
 
 TEST(Solver, ALevelThatNeedsWhatItTeachesHasNoSolutionWithoutIt) {
