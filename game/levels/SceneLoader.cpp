@@ -89,10 +89,20 @@ std::int32_t SceneLoader::GetLevelCheckpoint() {
 }
 
 void SceneLoader::OnLoadLevel(const LoadLevelEvent& evt) { StartCoroutine(Sequence(LoadLevel(evt.Level()))); }
-void SceneLoader::OnEndOfLevel(const EndOfLevelEvent&) { StartCoroutine(Sequence(EndOfLevel())); }
+void SceneLoader::OnEndOfLevel(const EndOfLevelEvent&) { m_endOfLevel = StartCoroutine(Sequence(EndOfLevel())); }
 
 void SceneLoader::OnLoadScene(const LoadSceneEvent& evt) {
     const std::int32_t buildIndex = evt.SceneReference() ? evt.SceneReference()->BuildIndex() : evt.BuildIndex();
+    if (m_endWaitsForWords) {
+        // Left (or restarted) while the closing words were read: the level was won all the same.
+        m_endWaitsForWords = false;
+        StopCoroutine(m_endOfLevel);
+        if (LevelAsset* won = m_playingUnlisted ? nullptr : EndingLevel()) {
+            const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
+            RecordWin(*won, history ? history->Moves() : 0);
+        }
+        m_unlistedCheckpoint = 0;
+    }
     // Leaving a level opened alone (for the main menu) ends playing it; a restart does not.
     if (buildIndex != engine::Engine::Current().activeSceneBuildIndex()) m_playingUnlisted = false;
     StartCoroutine(Sequence(LoadSceneAsync(buildIndex)));
@@ -156,7 +166,9 @@ LevelAsset* SceneLoader::LevelOfActiveScene() const {
 engine::Routine SceneLoader::EndOfLevel() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(AudioTag::CompleteLevel, &transform(), 0.45f);
     // The chapter's closing words come first, read on the board just won; then the result.
+    m_endWaitsForWords = true;
     while (ClosingDialogueToTell()) co_await engine::NextFrame{};
+    m_endWaitsForWords = false;
     if (m_playingUnlisted) {
         // A level of the maker's own, opened alone: done with it, back to the menu.
         m_unlistedCheckpoint = 0;
@@ -166,7 +178,7 @@ engine::Routine SceneLoader::EndOfLevel() {
     }
     // A level opened directly (not from the level select) still counts as the one played, so
     // its end leads on to the level after it.
-    LevelAsset* current = m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene();
+    LevelAsset* current = EndingLevel();
     auto found = std::find_if(m_levels.begin(), m_levels.end(), [&](const auto& l) { return current && l.get() == current; });
     const auto next = found == m_levels.end() ? 0 : static_cast<std::size_t>(found - m_levels.begin()) + 1;
     // The last level of the list ends the game: its ending card instead of a result.
@@ -174,12 +186,11 @@ engine::Routine SceneLoader::EndOfLevel() {
     if (current) {
         const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
         const std::size_t moves = history ? history->Moves() : 0;
-        LevelProgress::RecordFinished(*current, moves);
+        RecordWin(*current, moves);
         if (ending) engine::Log::Info("The game ends: {}", EndingText());
         if (m_result && ending) m_result->ShowEnding(m_endingTitle, EndingText());
         else if (m_result) m_result->Show(current->LevelName(), moves, current->Par(), LevelProgress::BestMoves(*current));
     }
-    if (current && current->LastCheckpoint()) current->LastCheckpoint()->ResetValue();
     // The result shows while the screen fades out; what was pressed by then decides. The ending
     // card stands over the board just won, dimmed, for its time; then the screen is covered.
     constexpr float kEndingDim = 0.6f;
@@ -203,6 +214,13 @@ engine::Routine SceneLoader::EndOfLevel() {
     }
     if (m_result) m_result->Hide();
     if (m_lastLoadFailed) m_currentLevel = previous;
+}
+
+LevelAsset* SceneLoader::EndingLevel() const { return m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene(); }
+
+void SceneLoader::RecordWin(LevelAsset& level, std::size_t moves) {
+    LevelProgress::RecordFinished(level, moves);
+    if (level.LastCheckpoint()) level.LastCheckpoint()->ResetValue();
 }
 
 engine::Routine SceneLoader::LoadSceneAsync(std::int32_t buildIndex, bool fadeOut) {

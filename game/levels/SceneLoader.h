@@ -84,6 +84,10 @@ private:
     // a failed load leaves what was played before.
     engine::Routine LoadAs(engine::Ref<LevelAsset> level, std::int32_t buildIndex);
     engine::Routine EndOfLevel();
+    // The level whose end is under way: the one chosen, or the one of the scene played.
+    LevelAsset* EndingLevel() const;
+    // Counts the level just won as finished in `moves` and forgets its checkpoint.
+    static void RecordWin(LevelAsset& level, std::size_t moves);
     // Sets m_lastLoadFailed when the engine could not load the scene.
     engine::Routine LoadSceneAsync(std::int32_t buildIndex, bool fadeOut = true);
     engine::Routine ScreenFade(float from, float to);
@@ -110,4 +114,8 @@ private:
     std::int32_t m_unlistedCheckpoint = 0;
     bool m_lastLoadFailed = false;
     int m_sequences = 0;
+    // While a won level's closing words are read, the player may still leave by the menu: the
+    // end's routine is stopped then, so that it does not lead on from the scene chosen instead.
+    engine::RoutineHandle m_endOfLevel;
+    bool m_endWaitsForWords = false;
 };

@@ -5,6 +5,9 @@
 #include "game/grid/LevelSource.h"
 #include "played_level.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -181,6 +184,37 @@ TEST(ChapterEndingTest, TheLastLevelLeadsThroughTheEpilogueToTheMainMenu) {
     EXPECT_LT(summitEnded, closingTold);
     EXPECT_LT(closingTold, epilogue);
     EXPECT_GT(gameEnded, epilogue);
+}
+
+// Leaving by the menu while a won level's closing words are read goes where was chosen, and
+// only there: the end does not lead on to the next level (or its chapter's opening words)
+// from the scene chosen instead.
+TEST(ChapterEndingTest, TheMenuDuringTheClosingWordsGoesOnlyWhereChosen) {
+    std::ifstream in(std::string(QUENVALE_TEST_DATA) + "/vales_gate_win.txt");
+    const std::string win((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string toClosingWords = win.substr(0, win.find("tap 640 600"));
+    struct Case {
+        const char* button;
+        std::vector<std::string> scenes;
+    };
+    for (const Case& c : {Case{"Back to main menu", {"ValesGate", "MainMenu"}}, Case{"Restart", {"ValesGate", "ValesGate"}}}) {
+        SCOPED_TRACE(c.button);
+        PlayedLevel p = PlaySceneWithScript("assets/levels/vales_gate.json",
+                                            toClosingWords + "press Menu\nwait 0.3\npress " + c.button + "\nwait 8\n");
+        ASSERT_EQ(p.status, 0) << p.err;
+        std::vector<std::string> scenes;
+        int sentencesAfterLeaving = 0;
+        for (const Json& l : p.lines) {
+            if (l.contains("scene") && !l.contains("state")) scenes.push_back(l["scene"]);
+            if (scenes.size() > 1 && l.contains("text") && l["text"].get<std::string>().starts_with("Dialogue sentence"))
+                ++sentencesAfterLeaving;
+        }
+        EXPECT_EQ(scenes, c.scenes);
+        EXPECT_EQ(p.Count("EndOfLevelEvent"), 1);
+        EXPECT_EQ(sentencesAfterLeaving, 0);
+        EXPECT_EQ(p.FinalState()["level"], "Vale's Gate");
+        EXPECT_EQ(p.FinalState()["loader"]["changingScene"], false);
+    }
 }
 
 }  // namespace
