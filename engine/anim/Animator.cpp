@@ -242,7 +242,9 @@ void Animator::BindClip(ClipPlayback& playback, int layer, int state) {
         return;
     }
     const auto& clip = m_compiled->clips[static_cast<std::size_t>(s.clip)];
-    for (const auto& path : playback.Bind(clip, transform())) {
+    Engine* engine = Engine::TryCurrent();
+    AnimationSystem* system = engine ? engine->FindService<AnimationSystem>() : nullptr;
+    for (const auto& path : playback.Bind(clip, transform(), system ? &system->sharedTrackValues() : nullptr)) {
         std::string key = clip.name + "/" + path;
         if (std::find(m_reportedMissing.begin(), m_reportedMissing.end(), key) != m_reportedMissing.end()) continue;
         m_reportedMissing.push_back(key);
@@ -277,8 +279,11 @@ bool Animator::FireEvents(int layer, int state, float from, float to, bool inclu
 }
 
 bool Animator::CallBehaviours(Callback which, int layer, int state, const AnimatorStateInfo& info) {
-    // Copies: a behaviour may restart the machine, dropping the lists it sits in.
+    // Copies: a behaviour may restart the machine, dropping the lists it sits in and the
+    // controller the caller reads.
     const Behaviours list = m_layers[static_cast<std::size_t>(layer)].behaviours[static_cast<std::size_t>(state)];
+    if (list.empty()) return true;
+    const auto compiled = m_compiled;
     const auto generation = m_generation;
     for (const auto& b : list) {
         switch (which) {
@@ -297,9 +302,11 @@ void Animator::Tick(float dt) {
         return;
     }
     if (m_layersFor != m_compiled.get()) ResetLayers();
-    const auto compiled = m_compiled;   // kept alive while behaviours run
-    for (int li = 0; li < static_cast<int>(compiled->layers.size()); ++li)
-        if (!TickLayer(li, dt)) return;
+    // A callback that swaps the controller restarts the machine, and the update stops there
+    // without reading the old one again (events and behaviours keep it alive while they run).
+    const std::size_t layers = m_compiled->layers.size();
+    for (std::size_t li = 0; li < layers; ++li)
+        if (!TickLayer(static_cast<int>(li), dt)) return;
 }
 
 bool Animator::TickLayer(int li, float dt) {
