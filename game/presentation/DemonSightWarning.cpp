@@ -72,10 +72,15 @@ void DemonSightWarning::LateUpdate() {
         moved = transform().position() != m_checkedAt || transform().rotation() != m_checkedFacing;
     }
     if (moved || ++m_framesSinceCheck >= kRecheckFrames) {
+        const std::uint64_t tiles = engine::Physics::LayerChanges(engine::LayerMask::GetMask("Tiles"));
+        const bool triggers = engine::Physics::queriesHitTriggers();
+        const bool tilesChanged = tiles != m_tilesCheckedAt || triggers != m_triggersCheckedAt;
         m_checkedAt = transform().position();
         m_checkedFacing = transform().rotation();
         m_framesSinceCheck = 0;
-        for (std::size_t i = 0; i < m_marks.size(); ++i) {
+        m_tilesCheckedAt = tiles;
+        m_triggersCheckedAt = triggers;
+        for (std::size_t i = 0; i < m_marks.size() && (moved || tilesChanged); ++i) {
             const engine::Transform* at = m_marks[i] ? &m_marks[i]->transform() : nullptr;
             m_overTile[i] = at && FaceUnder(at->position(), at->up());
         }
