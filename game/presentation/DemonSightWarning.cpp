@@ -86,20 +86,22 @@ void DemonSightWarning::LateUpdate() {
         }
     }
     for (std::size_t i = 0; i < m_marks.size(); ++i) {
-        if (!m_marks[i]) continue;
-        m_marks[i]->SetWanted(alive && m_overTile[i]);
-        m_marks[i]->SetStrength(following ? 1.0f : 0.45f);
+        WarningMark* mark = m_marks[i].get();
+        if (!mark) continue;
+        mark->SetWanted(alive && m_overTile[i]);
+        mark->SetStrength(following ? 1.0f : 0.45f);
     }
 
     const float now = engine::Time::time();
     if (following && !m_wasFollowing) m_seenSince = now;
     m_wasFollowing = following;
-    if (!m_seen) return;
+    engine::GameObject* seen = m_seen.get();
+    if (!seen) return;
     const float age = m_seenSince < 0.0f ? kSeenSeconds : now - m_seenSince;
     const bool show = alive && age < kSeenSeconds && options.ShowWarning(WarningKind::Sight);
-    if (m_seen->activeSelf() != show) m_seen->SetActive(show);
+    if (seen->activeSelf() != show) seen->SetActive(show);
     if (!show) return;
     // It pops up and settles; with reduced motion it simply appears.
     const float pop = options.ReducedMotion() ? 1.0f : 1.0f + 0.5f * std::exp(-age * 8.0f) * std::cos(age * 18.0f);
-    m_seen->transform().SetLocalScale(glm::vec3(kSeenScale * std::max(pop, 0.3f)));
+    seen->transform().SetLocalScale(glm::vec3(kSeenScale * std::max(pop, 0.3f)));
 }
