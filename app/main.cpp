@@ -1,12 +1,21 @@
-// The quenvale executable: the game in a window, the headless runner and the tools.
+// The quenvale executable: the headless runner and the tools, and the game in a window (built
+// a second time as quenvale-window, the program that opens it).
 #include "app/Cli.h"
 #include "app/FrameCheck.h"
 #include "app/Generator.h"
 #include "app/HeadlessRunner.h"
 #include "app/Solver.h"
 #include "app/Tools.h"
+#ifdef QUENVALE_WINDOW_PROGRAM
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#else
 #include "app/WindowedGame.h"
 #include "platform/sdl/Window.h"
+#endif
 
 #include <iostream>
 #include <string>
@@ -14,6 +23,20 @@
 
 namespace {
 
+#ifdef QUENVALE_WINDOW_PROGRAM
+// This program never opens a window: the window is a program of its own beside it, started in
+// its place with the same arguments. So a headless run or a tool does not load the display, GL
+// and sound libraries, which were most of what starting one cost. Returns only on failure.
+int RunWindowProgram(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path window = (ec ? std::filesystem::path(argv[0]).parent_path() : self.parent_path()) / QUENVALE_WINDOW_PROGRAM;
+    execv(window.c_str(), argv);
+    std::cerr << "quenvale: cannot start the window (" << window.string() << "): " << std::strerror(errno) << '\n';
+    return 1;
+}
+
+#else
 // A machine without a display (a server, CI) still shows the game working: the hero walks
 // the sandbox level headless while the log tells his turns.
 int RunHeadlessDemo(const std::string& reason) {
@@ -27,6 +50,7 @@ int RunHeadlessDemo(const std::string& reason) {
     if (status == 0) std::cout << "quenvale: demo finished; run it on a machine with a display to play\n";
     return status;
 }
+#endif
 
 }  // namespace
 
@@ -64,6 +88,9 @@ int main(int argc, char** argv) {
         case app::Mode::Progress:
             return app::ShowProgress(std::cout, std::cerr);
         case app::Mode::Window:
+#ifdef QUENVALE_WINDOW_PROGRAM
+            return RunWindowProgram(argv);
+#else
             try {
                 return app::RunWindowed(options);
             } catch (const platform::NoDisplayError& e) {
@@ -73,6 +100,7 @@ int main(int argc, char** argv) {
                 }
                 return RunHeadlessDemo(e.what());
             }
+#endif
     }
     return 0;
 }

@@ -5,7 +5,9 @@
 // north facing away, so none ever sees him and each turn costs the same. Afterwards each is
 // printed as a ratio against the same turn with the hero alone. frames/turn shows how long
 // the player waits: the event bus works off one queued operation a frame, and every demon
-// queues a begin and an end.
+// queues a begin and an end. On a shared machine the hero's turn alone (a few hundredths of a
+// millisecond) is easily slowed by others: every count is timed in several interleaved rounds
+// and the ratio is between the fastest rounds.
 #include "app/GameSession.h"
 #include "bench/RatioReporter.h"
 #include "bench/TurnLoop.h"
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -45,15 +48,26 @@ void Turn(benchmark::State& state, int demons) {
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleMinimum(engine::LogType::Warning);   // not a line per turn
-    for (int demons : {0, 1, 10, 50})
-        benchmark::RegisterBenchmark(fmt::format("Turn/demons:{}", demons).c_str(), Turn, demons)
-            ->Unit(benchmark::kMillisecond);
+    constexpr int kRounds = 5;
+    const int counts[] = {0, 1, 10, 50};
+    for (int round = 0; round < kRounds; ++round)
+        for (int demons : counts)
+            benchmark::RegisterBenchmark(fmt::format("Turn/demons:{}/round:{}", demons, round).c_str(), Turn, demons)
+                ->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
+    // The fastest round of each count, as a run of its own for the ratio.
+    for (int demons : counts)
+        for (int round = 0; round < kRounds; ++round) {
+            const auto it = reporter.times.find(fmt::format("Turn/demons:{}/round:{}", demons, round));
+            if (it == reporter.times.end()) continue;
+            const auto [best, added] = reporter.times.emplace(fmt::format("Turn/demons:{}", demons), it->second);
+            if (!added) best->second = std::min(best->second, it->second);
+        }
     fmt::print("\n");
     for (int demons : {1, 10, 50})
-        fmt::print("turn with {:>2} demons / hero alone: {}\n", demons,
-                   reporter.Ratio(fmt::format("Turn/demons:{}", demons), "Turn/demons:0"));
+        fmt::print("turn with {:>2} demons / hero alone: {} (fastest of {} rounds each)\n", demons,
+                   reporter.Ratio(fmt::format("Turn/demons:{}", demons), "Turn/demons:0"), kRounds);
     return 0;
 }

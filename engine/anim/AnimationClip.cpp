@@ -62,8 +62,31 @@ void ValidateClip(const AnimationClip& clip) {
     }
 }
 
-std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform& root) {
+std::uint32_t SharedTrackValues::Intern(AnimatedProperty property, CurveInterpolation interpolation,
+                                        const std::vector<float>& times, const std::vector<glm::vec3>& values) {
+    std::size_t hash = std::hash<int>{}(static_cast<int>(property) * 8 + static_cast<int>(interpolation));
+    auto mix = [&](float f) { hash = hash * 1000003u ^ std::hash<float>{}(f); };
+    for (float t : times) mix(t);
+    for (const glm::vec3& v : values) {
+        mix(v.x);
+        mix(v.y);
+        mix(v.z);
+    }
+    auto [from, to] = m_byHash.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+        const Keys& k = m_keys[it->second];
+        if (k.property == property && k.interpolation == interpolation && k.times == times && k.values == values) return it->second;
+    }
+    const auto index = static_cast<std::uint32_t>(m_keys.size());
+    m_keys.push_back({property, interpolation, times, values});
+    m_values.emplace_back();
+    m_byHash.emplace(hash, index);
+    return index;
+}
+
+std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform& root, SharedTrackValues* shared) {
     m_tracks.clear();
+    m_shared = shared;
     std::vector<std::string> missing;
     for (const auto& track : clip.tracks) {
         Transform* target = track.path.empty() ? &root : root.Find(track.path);
@@ -92,6 +115,7 @@ std::vector<std::string> ClipPlayback::Bind(const AnimationClip& clip, Transform
                 b.arcs.push_back(Arc::Between(b.rotations[k], b.rotations[k + 1]));
             b.still = Still(b.rotations);
         }
+        if (shared && !track.fromCurrent && !b.still) b.shared = shared->Intern(b.property, b.interpolation, b.times, b.values);
         m_tracks.push_back(std::move(b));
     }
     return missing;
@@ -129,30 +153,39 @@ void ClipPlayback::Sample(float t) const {
             if (b.rotations.front() != target->localRotation()) target->SetLocalUnitRotation(b.rotations.front());
             continue;
         }
-        // The segment [times[i], times[i + 1]] holding t; before the first key or after the
-        // last the nearest key holds.
-        std::size_t i = 0;
-        while (i + 1 < b.times.size() && b.times[i + 1] <= t) ++i;
-        std::size_t j = std::min(i + 1, b.times.size() - 1);
-        float u = 0.0f;
-        if (j != i && t > b.times[i]) u = Ease(b.interpolation, (t - b.times[i]) / (b.times[j] - b.times[i]));
-        switch (b.property) {
-            case AnimatedProperty::LocalPosition: {
-                const glm::vec3 p = glm::mix(b.values[i], b.values[j], u);
-                if (p != target->localPosition()) target->SetLocalPosition(p);
-                break;
-            }
-            case AnimatedProperty::LocalScale: {
-                const glm::vec3 s = glm::mix(b.values[i], b.values[j], u);
-                if (s != target->localScale()) target->SetLocalScale(s);
-                break;
-            }
-            case AnimatedProperty::LocalRotation: {
+        const bool rotation = b.property == AnimatedProperty::LocalRotation;
+        SharedTrackValues::Value* known = b.shared != SharedTrackValues::kNone ? &m_shared->m_values[b.shared] : nullptr;
+        glm::vec3 vector{0.0f};
+        glm::quat unit{1.0f, 0.0f, 0.0f, 0.0f};
+        if (known && known->t == t) {
+            vector = known->vector;
+            unit = known->rotation;
+        } else {
+            // The segment [times[i], times[i + 1]] holding t; before the first key or after the
+            // last the nearest key holds.
+            std::size_t i = 0;
+            while (i + 1 < b.times.size() && b.times[i + 1] <= t) ++i;
+            std::size_t j = std::min(i + 1, b.times.size() - 1);
+            float u = 0.0f;
+            if (j != i && t > b.times[i]) u = Ease(b.interpolation, (t - b.times[i]) / (b.times[j] - b.times[i]));
+            if (rotation) {
                 const glm::quat& x = b.rotations[i];
-                const glm::quat q = j == i ? Arc::Between(x, x).At(x, u) : b.arcs[i].At(x, u);
-                if (const glm::quat unit = glm::normalize(q); unit != target->localRotation()) target->SetLocalUnitRotation(unit);
-                break;
+                unit = glm::normalize(j == i ? Arc::Between(x, x).At(x, u) : b.arcs[i].At(x, u));
+            } else {
+                vector = glm::mix(b.values[i], b.values[j], u);
             }
+            if (known) *known = {t, vector, unit};
+        }
+        switch (b.property) {
+            case AnimatedProperty::LocalPosition:
+                if (vector != target->localPosition()) target->SetLocalPosition(vector);
+                break;
+            case AnimatedProperty::LocalScale:
+                if (vector != target->localScale()) target->SetLocalScale(vector);
+                break;
+            case AnimatedProperty::LocalRotation:
+                if (unit != target->localRotation()) target->SetLocalUnitRotation(unit);
+                break;
         }
     }
 }

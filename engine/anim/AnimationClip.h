@@ -14,7 +14,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -96,15 +99,49 @@ struct AnimationClip {
 // outside 0..1, a track with no keys, an event outside 0..1 or without a function name.
 void ValidateClip(const AnimationClip& clip);
 
+// The values of keyed tracks worked out once per time for every playback that plays the same
+// keys: animators that stand in one state in step (a level's idle demons, in step since it
+// loaded) pose from one evaluation each frame. One per engine (its animation system); a track
+// bound with fromCurrent starts from its own target's value and is never shared.
+class SharedTrackValues {
+public:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    // The index of the keys equal to these, added when new.
+    std::uint32_t Intern(AnimatedProperty property, CurveInterpolation interpolation, const std::vector<float>& times,
+                         const std::vector<glm::vec3>& values);
+
+private:
+    friend class ClipPlayback;
+    struct Keys {
+        AnimatedProperty property;
+        CurveInterpolation interpolation;
+        std::vector<float> times;
+        std::vector<glm::vec3> values;
+    };
+    struct Value {
+        float t = std::numeric_limits<float>::quiet_NaN();   // the time it was worked out for (NaN: never)
+        glm::vec3 vector{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::vector<Keys> m_keys;
+    std::vector<Value> m_values;                              // per interned keys
+    std::unordered_multimap<std::size_t, std::uint32_t> m_byHash;
+};
+
 // One clip bound to the transforms of one animated object while a state plays it.
 class ClipPlayback {
 public:
     // Finds each track's target below root and takes the fromCurrent start values. Tracks
     // whose target is missing are skipped; their paths are returned so the caller can report them.
-    std::vector<std::string> Bind(const AnimationClip& clip, Transform& root);
+    // With shared, tracks of fixed keys are posed from values other playbacks may have worked
+    // out for the same time already (shared must outlive the binding).
+    std::vector<std::string> Bind(const AnimationClip& clip, Transform& root, SharedTrackValues* shared = nullptr);
     // Poses every bound target at normalised clip time t (0..1).
     void Sample(float t) const;
-    void Clear() { m_tracks.clear(); }
+    void Clear() {
+        m_tracks.clear();
+        m_shared = nullptr;
+    }
 
 private:
     // What a slerp between two fixed keys works out before it reaches the time, worked out
@@ -126,8 +163,10 @@ private:
         std::vector<glm::quat> rotations;  // the values as rotations (rotation tracks only)
         std::vector<Arc> arcs;             // per segment of a rotation track
         bool still = false;                // a rotation every key holds, which any time poses exactly
+        std::uint32_t shared = SharedTrackValues::kNone;   // its keys in m_shared
     };
     std::vector<Bound> m_tracks;
+    SharedTrackValues* m_shared = nullptr;
 };
 
 }  // namespace engine

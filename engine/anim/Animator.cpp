@@ -134,7 +134,7 @@ void Animator::ResetLayers() {
     for (std::size_t li = 0; li < m_compiled->layers.size(); ++li) {
         const auto& layer = m_compiled->layers[li];
         Layer& l = m_layers.emplace_back();
-        l.current = layer.defaultState;
+        Stand(l, static_cast<int>(li), layer.defaultState);
         l.behaviours.resize(layer.states.size());
         for (std::size_t si = 0; si < layer.states.size(); ++si) {
             for (const auto& type : layer.states[si].def.behaviours)
@@ -235,6 +235,17 @@ bool Animator::Holds(const CompiledController::Transition& t, float from, float 
     return to + kTimeEpsilon >= t.exitTime;
 }
 
+void Animator::Stand(Layer& l, int layer, int state) {
+    l.current = state;
+    const auto& states = m_compiled->layers[static_cast<std::size_t>(layer)].states;
+    if (state < 0 || state >= static_cast<int>(states.size())) return;
+    const auto& s = states[static_cast<std::size_t>(state)];
+    l.length = s.def.length;
+    l.speed = s.def.speed;
+    l.loop = s.def.loop;
+    l.events = s.clip >= 0 && !m_compiled->clips[static_cast<std::size_t>(s.clip)].events.empty();
+}
+
 void Animator::BindClip(ClipPlayback& playback, int layer, int state) {
     const auto& s = m_compiled->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
     if (s.clip < 0) {
@@ -242,7 +253,9 @@ void Animator::BindClip(ClipPlayback& playback, int layer, int state) {
         return;
     }
     const auto& clip = m_compiled->clips[static_cast<std::size_t>(s.clip)];
-    for (const auto& path : playback.Bind(clip, transform())) {
+    Engine* engine = Engine::TryCurrent();
+    AnimationSystem* system = engine ? engine->FindService<AnimationSystem>() : nullptr;
+    for (const auto& path : playback.Bind(clip, transform(), system ? &system->sharedTrackValues() : nullptr)) {
         std::string key = clip.name + "/" + path;
         if (std::find(m_reportedMissing.begin(), m_reportedMissing.end(), key) != m_reportedMissing.end()) continue;
         m_reportedMissing.push_back(key);
@@ -277,8 +290,11 @@ bool Animator::FireEvents(int layer, int state, float from, float to, bool inclu
 }
 
 bool Animator::CallBehaviours(Callback which, int layer, int state, const AnimatorStateInfo& info) {
-    // Copies: a behaviour may restart the machine, dropping the lists it sits in.
+    // Copies: a behaviour may restart the machine, dropping the lists it sits in and the
+    // controller the caller reads.
     const Behaviours list = m_layers[static_cast<std::size_t>(layer)].behaviours[static_cast<std::size_t>(state)];
+    if (list.empty()) return true;
+    const auto compiled = m_compiled;
     const auto generation = m_generation;
     for (const auto& b : list) {
         switch (which) {
@@ -297,16 +313,29 @@ void Animator::Tick(float dt) {
         return;
     }
     if (m_layersFor != m_compiled.get()) ResetLayers();
-    const auto compiled = m_compiled;   // kept alive while behaviours run
-    for (int li = 0; li < static_cast<int>(compiled->layers.size()); ++li)
-        if (!TickLayer(li, dt)) return;
+    // A callback that swaps the controller restarts the machine, and the update stops there
+    // without reading the old one again (events and behaviours keep it alive while they run).
+    const std::size_t layers = m_compiled->layers.size();
+    for (std::size_t li = 0; li < layers; ++li)
+        if (!TickLayer(static_cast<int>(li), dt)) return;
 }
 
 bool Animator::TickLayer(int li, float dt) {
-    const auto& layer = m_compiled->layers[static_cast<std::size_t>(li)];
     // Every callback below may restart the machine (a behaviour disables the object); the
     // update stops there, and l is not touched again.
     Layer& l = m_layers[static_cast<std::size_t>(li)];
+    if (l.entered && !l.pending && l.quietAt == m_paramsVersion && !l.events &&
+        l.behaviours[static_cast<std::size_t>(l.current)].empty()) {
+        // Standing in a state nothing can leave yet, with nothing to call: what the full update
+        // below does then, from the numbers kept beside the time.
+        const double advance = static_cast<double>(dt) * l.speed;
+        const float to = static_cast<float>((l.time + advance) / l.length);
+        l.time += advance;
+        l.justEntered = false;
+        l.playback.Sample(l.loop ? to - std::floor(to) : std::clamp(to, 0.0f, 1.0f));
+        return true;
+    }
+    const auto& layer = m_compiled->layers[static_cast<std::size_t>(li)];
     if (!l.entered) {
         l.entered = true;
         BindClip(l.playback, li, l.current);
@@ -365,7 +394,7 @@ bool Animator::TickLayer(int li, float dt) {
     const auto& next = layer.states[static_cast<std::size_t>(t->destination)];
     l.pending = nullptr;
     l.quietAt = kNoVersion;
-    l.current = t->destination;
+    Stand(l, li, t->destination);
     l.time = static_cast<double>(t->offset) * next.def.length;
     l.justEntered = true;
     std::swap(l.playback, l.nextPlayback);
@@ -401,7 +430,7 @@ void Animator::StandInStates(const std::vector<int>& states) {
         l.pending = nullptr;
         l.pendingElapsed = 0;
         l.quietAt = kNoVersion;
-        l.current = states[li];
+        Stand(l, static_cast<int>(li), states[li]);
         l.time = 0;
         l.entered = true;
         l.justEntered = true;

@@ -141,6 +141,12 @@ private:
         // The parameters' version at which no transition out of the current state held, when
         // none of them waits for an exit time: until a parameter changes none can hold.
         std::uint64_t quietAt = kNoVersion;
+        // The current state's numbers, beside its time: a frame of a state that no transition
+        // can leave and that has no events reads nothing else of the controller (see Stand).
+        float length = 1;
+        float speed = 1;
+        bool loop = false;
+        bool events = false;        // its clip has events
         std::vector<Behaviours> behaviours;   // per state
         ClipPlayback playback;      // the current state's clip
         ClipPlayback nextPlayback;  // the destination's, bound when its transition began
@@ -160,6 +166,8 @@ private:
     const Parameter* Find(int id, AnimatorControllerParameterType type, const char* op) const;
     bool Holds(const CompiledController::Transition& t, float from, float to, bool loop) const;
     void BindClip(ClipPlayback& playback, int layer, int state);
+    // Makes state the layer's current one (its numbers copied beside it).
+    void Stand(Layer& l, int layer, int state);
     AnimatorStateInfo Info(int layer, int state, double time) const;
     // These two return false when a callback restarted the machine.
     bool FireEvents(int layer, int state, float from, float to, bool inclusive);

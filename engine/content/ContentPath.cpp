@@ -39,10 +39,38 @@ std::string NormalizeContentPath(std::string_view path) {
     return fmt::format("{}", fmt::join(parts, "/"));
 }
 
+namespace {
+
+// The content folder as it was found the first time on this thread (a start resolves hundreds
+// of paths, and canonical reads every link of the folder's own path again for each).
+struct KnownRoot {
+    fs::path given;
+    fs::path canonical;
+};
+
+// root / normal when root is known and no part of normal is a link: exactly what canonical
+// returns then. Empty when the long way has to decide (a link, a missing part, not a file).
+fs::path PlainPathUnder(const fs::path& root, const std::string& normal) {
+    fs::path file = root;
+    std::error_code ec;
+    for (const auto& part : fs::path(normal)) {
+        file /= part;
+        const fs::file_status status = fs::symlink_status(file, ec);
+        if (ec || fs::is_symlink(status)) return {};
+    }
+    return fs::is_regular_file(fs::symlink_status(file, ec)) && !ec ? file : fs::path();
+}
+
+}  // namespace
+
 fs::path ResolveContentPath(std::string_view path) {
     std::string normal = NormalizeContentPath(path);
+    thread_local KnownRoot known;
+    const fs::path given = ContentRoot();
+    if (!known.canonical.empty() && known.given == given)
+        if (fs::path file = PlainPathUnder(known.canonical, normal); !file.empty()) return file;
     std::error_code ec;
-    fs::path root = fs::canonical(ContentRoot(), ec);
+    fs::path root = fs::canonical(given, ec);
     if (ec) throw ContentError(Error{.file = normal, .reason = fmt::format("the content folder {} does not exist", ContentRoot().string())});
     fs::path file = fs::canonical(root / normal, ec);
     if (ec) throw ContentError(Error{.file = normal, .reason = "file not found"});
@@ -51,6 +79,7 @@ fs::path ResolveContentPath(std::string_view path) {
     auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (r != root.end()) throw ContentError(Error{.file = normal, .reason = "refused: the path leaves the content folder"});
     if (!fs::is_regular_file(file)) throw ContentError(Error{.file = normal, .reason = "not a file"});
+    known = {given, root};
     return file;
 }
 

@@ -53,6 +53,8 @@ std::vector<Collider*> Physics::OverlapSphere(glm::vec3 position, float radius, 
 
 bool Physics::queriesHitTriggers() { return World().queriesHitTriggers; }
 
+std::uint64_t Physics::LayerChanges(int layerMask) { return World().LayerChanges(layerMask); }
+
 void Physics::SetQueriesHitTriggers(bool hit) { World().queriesHitTriggers = hit; }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ public:
 
     // Whether queries report trigger colliders (true unless changed).
     static bool queriesHitTriggers();
+    // See PhysicsWorld::LayerChanges.
+    static std::uint64_t LayerChanges(int layerMask);
     static void SetQueriesHitTriggers(bool hit);
 };
 

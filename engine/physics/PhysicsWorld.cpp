@@ -46,6 +46,7 @@ ColliderId PhysicsWorld::Add(const ColliderDesc& desc) {
     r.stamp = 0;
     if (desc.isTrigger) m_triggers.push_back(index);
     Link(index);
+    LayerChanged(desc.layer);
     ++m_count;
     return {index, r.generation};
 }
@@ -65,6 +66,7 @@ void PhysicsWorld::Remove(ColliderId id) {
         it = m_pairs.erase(it);
     }
     Unlink(id.index);
+    LayerChanged(r->desc.layer);
     if (r->desc.isTrigger) std::erase(m_triggers, id.index);
     r->alive = false;
     r->desc = {};
@@ -77,6 +79,7 @@ void PhysicsWorld::Remove(ColliderId id) {
 void PhysicsWorld::SetShape(ColliderId id, const Shape& shape) {
     Record* r = Find(id);
     if (!r) return;
+    LayerChanged(r->desc.layer);
     CellRange before = m_grid.ItemCells(ShapeBounds(r->desc.shape));
     const Bounds bounds = ShapeBounds(shape);
     CellRange after = m_grid.ItemCells(bounds);
@@ -90,12 +93,17 @@ void PhysicsWorld::SetShape(ColliderId id, const Shape& shape) {
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
-    if (Record* r = Find(id)) r->desc.layer = layer;
+    if (Record* r = Find(id)) {
+        LayerChanged(r->desc.layer);
+        LayerChanged(layer);
+        r->desc.layer = layer;
+    }
 }
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     Record* r = Find(id);
     if (!r || r->desc.isTrigger == isTrigger) return;
+    LayerChanged(r->desc.layer);
     r->desc.isTrigger = isTrigger;
     if (isTrigger)
         m_triggers.push_back(id.index);
@@ -104,7 +112,17 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
-    if (Record* r = Find(id)) r->desc.enabled = enabled;
+    if (Record* r = Find(id)) {
+        if (r->desc.enabled != enabled) LayerChanged(r->desc.layer);
+        r->desc.enabled = enabled;
+    }
+}
+
+std::uint64_t PhysicsWorld::LayerChanges(int layerMask) const {
+    std::uint64_t sum = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (layerMask >> layer & 1) sum += m_layerChanges[layer];
+    return sum;
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const {

@@ -88,6 +88,10 @@ public:
     bool IsValid(ColliderId id) const;
     const ColliderDesc& Get(ColliderId id) const;   // id must be valid
     std::size_t colliderCount() const { return m_count; }
+    // Rises whenever a collider on one of the mask's layers is added, removed, moved or
+    // reshaped, switched on or off, or made a trigger or not (a layer change counts for both
+    // layers): while it and queriesHitTriggers stand, a query over those layers answers as before.
+    std::uint64_t LayerChanges(int layerMask) const;
     const CellGrid& grid() const { return m_grid; }
     std::size_t MemoryBytes() const;   // records and cells
 
@@ -158,6 +162,10 @@ private:
     std::vector<std::uint32_t> m_triggers;
     std::size_t m_count = 0;
     std::uint32_t m_stamp = 0;
+    std::uint64_t m_layerChanges[32] = {};
+    void LayerChanged(int layer) {
+        if (static_cast<unsigned>(layer) < 32u) ++m_layerChanges[layer];
+    }
     // Bounds of everything ever listed in cells, grown by a cell: an endless ray walks only
     // within it.
     Bounds m_extent{glm::vec3(kInfinity), glm::vec3(-kInfinity)};

@@ -72,29 +72,36 @@ void DemonSightWarning::LateUpdate() {
         moved = transform().position() != m_checkedAt || transform().rotation() != m_checkedFacing;
     }
     if (moved || ++m_framesSinceCheck >= kRecheckFrames) {
+        const std::uint64_t tiles = engine::Physics::LayerChanges(engine::LayerMask::GetMask("Tiles"));
+        const bool triggers = engine::Physics::queriesHitTriggers();
+        const bool tilesChanged = tiles != m_tilesCheckedAt || triggers != m_triggersCheckedAt;
         m_checkedAt = transform().position();
         m_checkedFacing = transform().rotation();
         m_framesSinceCheck = 0;
-        for (std::size_t i = 0; i < m_marks.size(); ++i) {
+        m_tilesCheckedAt = tiles;
+        m_triggersCheckedAt = triggers;
+        for (std::size_t i = 0; i < m_marks.size() && (moved || tilesChanged); ++i) {
             const engine::Transform* at = m_marks[i] ? &m_marks[i]->transform() : nullptr;
             m_overTile[i] = at && FaceUnder(at->position(), at->up());
         }
     }
     for (std::size_t i = 0; i < m_marks.size(); ++i) {
-        if (!m_marks[i]) continue;
-        m_marks[i]->SetWanted(alive && m_overTile[i]);
-        m_marks[i]->SetStrength(following ? 1.0f : 0.45f);
+        WarningMark* mark = m_marks[i].get();
+        if (!mark) continue;
+        mark->SetWanted(alive && m_overTile[i]);
+        mark->SetStrength(following ? 1.0f : 0.45f);
     }
 
     const float now = engine::Time::time();
     if (following && !m_wasFollowing) m_seenSince = now;
     m_wasFollowing = following;
-    if (!m_seen) return;
+    engine::GameObject* seen = m_seen.get();
+    if (!seen) return;
     const float age = m_seenSince < 0.0f ? kSeenSeconds : now - m_seenSince;
     const bool show = alive && age < kSeenSeconds && options.ShowWarning(WarningKind::Sight);
-    if (m_seen->activeSelf() != show) m_seen->SetActive(show);
+    if (seen->activeSelf() != show) seen->SetActive(show);
     if (!show) return;
     // It pops up and settles; with reduced motion it simply appears.
     const float pop = options.ReducedMotion() ? 1.0f : 1.0f + 0.5f * std::exp(-age * 8.0f) * std::cos(age * 18.0f);
-    m_seen->transform().SetLocalScale(glm::vec3(kSeenScale * std::max(pop, 0.3f)));
+    seen->transform().SetLocalScale(glm::vec3(kSeenScale * std::max(pop, 0.3f)));
 }

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
+#include <cstdint>
 
 class MovingEnemy;
 class WarningMark;
@@ -39,10 +40,14 @@ private:
     bool m_wasFollowing = false;
     float m_seenSince = -1.0f;
     // Where the marks were last checked for tiles under them: looked at again when the demon
-    // has moved or turned, and now and then for platforms that carry tiles in or out.
+    // has moved or turned, and now and then for platforms that carry tiles in or out (when a
+    // tile's collider changed since).
     glm::vec3 m_checkedAt{1e9f};
     glm::quat m_checkedFacing{1.0f, 0.0f, 0.0f, 0.0f};
     int m_framesSinceCheck = 0;
+    // The tiles' colliders as they stood then: unchanged, the marks' faces are unchanged too.
+    std::uint64_t m_tilesCheckedAt = 0;
+    bool m_triggersCheckedAt = true;
     bool m_transformChanged = true;   // since the last look at where it stands
     std::array<bool, kSightTiles> m_overTile{};
 };

@@ -34,7 +34,9 @@ void TargetOutline::Start() {
 }
 
 void TargetOutline::LateUpdate() {
-    if (!m_ring) return;
-    const bool show = m_target && m_target->CanShoot() && PresentationOptions::Current().ReducedMotion();
-    if (m_ring->activeSelf() != show) m_ring->SetActive(show);
+    engine::GameObject* ring = m_ring.get();
+    if (!ring) return;
+    const BowTarget* target = m_target.get();
+    const bool show = target && target->CanShoot() && PresentationOptions::Current().ReducedMotion();
+    if (ring->activeSelf() != show) ring->SetActive(show);
 }

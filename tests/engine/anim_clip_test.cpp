@@ -384,3 +384,58 @@ TEST_F(AnimTest, ARotationTrackPosesExactlyTheSlerpOfItsKeys) {
         }
     }
 }
+
+// Playbacks bound with one table of shared values pose exactly what a playback alone works out,
+// whether they sample in step (one evaluation for all) or at times of their own (every sample
+// misses); a track that starts from its target's own value is never shared.
+TEST_F(AnimTest, PlaybacksSharingKeysPoseExactlyWhatEachWorksOutAlone) {
+    AnimationClip clip;
+    clip.tracks.push_back({"", AnimatedProperty::LocalPosition, false, CurveInterpolation::EaseInOut,
+                           {{0.0f, {0, 0.3f, 0}}, {0.5f, {0, 0.325f, 0}}, {1.0f, {0, 0.3f, 0}}}});
+    clip.tracks.push_back({"", AnimatedProperty::LocalRotation, false, CurveInterpolation::EaseInOut,
+                           {{0.0f, {0, 0, 4}}, {0.5f, {0, 0, 10}}, {1.0f, {0, 0, 4}}}});
+    clip.tracks.push_back({"", AnimatedProperty::LocalScale, false, CurveInterpolation::Linear,
+                           {{0.2f, {1, 1, 1}}, {0.9f, {0.25f, 0.5f, 0.25f}}}});
+    AnimationClip fromCurrent;
+    fromCurrent.tracks.push_back({"", AnimatedProperty::LocalRotation, true, CurveInterpolation::EaseOut, {{1.0f, {0, 90, 0}}}});
+
+    struct Case {
+        const char* name;
+        const AnimationClip* clip;
+        std::vector<std::vector<float>> times;   // per step, the time of each of the two sharing playbacks
+    };
+    const Case cases[] = {
+        {"in step", &clip, {{0.0f, 0.0f}, {0.1f, 0.1f}, {0.5f, 0.5f}, {0.77f, 0.77f}, {1.0f, 1.0f}}},
+        {"out of step", &clip, {{0.0f, 0.3f}, {0.3f, 0.6f}, {0.6f, 0.3f}, {0.95f, 0.95f}}},
+        {"from the current value", &fromCurrent, {{0.0f, 0.0f}, {0.4f, 0.4f}, {0.6f, 0.6f}}},
+    };
+    for (const Case& c : cases) {
+        SharedTrackValues shared;
+        GameObject* objects[3];
+        ClipPlayback playbacks[3];
+        for (int i = 0; i < 3; ++i) {
+            objects[i] = &engine.CreateObject(fmt::format("Body {}", i));
+            // Each starts from another heading: only a fromCurrent track sees it.
+            objects[i]->transform().SetLocalEulerAngles({0, 10.0f * static_cast<float>(i % 2), 0});
+            ASSERT_TRUE(playbacks[i].Bind(*c.clip, objects[i]->transform(), i < 2 ? &shared : nullptr).empty());
+        }
+        ClipPlayback alone;   // the second one's twin, unshared
+        GameObject& twin = engine.CreateObject("Twin");
+        twin.transform().SetLocalEulerAngles({0, 10.0f, 0});
+        ASSERT_TRUE(alone.Bind(*c.clip, twin.transform()).empty());
+        for (const auto& step : c.times) {
+            playbacks[0].Sample(step[0]);
+            playbacks[1].Sample(step[1]);
+            playbacks[2].Sample(step[0]);
+            alone.Sample(step[1]);
+            for (auto [a, b] : {std::pair{objects[0], objects[2]}, std::pair{objects[1], &twin}}) {
+                EXPECT_EQ(a->transform().localPosition(), b->transform().localPosition()) << c.name << " at " << step[0];
+                EXPECT_EQ(a->transform().localRotation(), b->transform().localRotation()) << c.name << " at " << step[0];
+                EXPECT_EQ(a->transform().localScale(), b->transform().localScale()) << c.name << " at " << step[0];
+            }
+        }
+        if (c.clip == &fromCurrent) {   // the two sharing ones started apart and stay apart
+            EXPECT_NE(objects[0]->transform().localRotation(), objects[1]->transform().localRotation());
+        }
+    }
+}

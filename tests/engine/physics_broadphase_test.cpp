@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -101,5 +103,37 @@ TEST(PhysicsBroadphase, CollidersOfAnySizeOrPlaceCostBoundedWorkAndMemory) {
         EXPECT_TRUE(world.IsValid(tile));
         world.Remove(odd);
         EXPECT_EQ(HitBy(world, {0, 0, 0}, kX, 5.0f), tile);
+    }
+}
+
+// Every change a query over a layer could see raises that layer's count, and only that
+// layer's (a layer change raises both); what changes nothing leaves it.
+TEST(PhysicsBroadphase, LayerChangesRiseWithWhatAQueryOverTheLayerCouldSee) {
+    constexpr int kTiles = 1 << 3, kOther = 1 << 5;
+    PhysicsWorld world;
+    ColliderId tile = world.Add({BoxShape{{0, 0, 0}}, 3});
+    ColliderId other = world.Add({BoxShape{{4, 0, 0}}, 5});
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool tiles, others;
+    };
+    const Step steps[] = {
+        {"a tile moved", [&] { world.SetShape(tile, BoxShape{{0.2f, 0, 0}}); }, true, false},
+        {"a tile switched off", [&] { world.SetEnabled(tile, false); }, true, false},
+        {"switched off again", [&] { world.SetEnabled(tile, false); }, false, false},
+        {"switched on", [&] { world.SetEnabled(tile, true); }, true, false},
+        {"made a trigger", [&] { world.SetTrigger(tile, true); }, true, false},
+        {"another layer's collider moved", [&] { world.SetShape(other, BoxShape{{5, 0, 0}}); }, false, true},
+        {"moved to the tiles' layer", [&] { world.SetLayer(other, 3); }, true, true},
+        {"a tile added", [&] { world.Add({BoxShape{{1, 0, 0}}, 3}); }, true, false},
+        {"a tile removed", [&] { world.Remove(tile); }, true, false},
+        {"a query", [&] { world.Raycast({-2, 0, 0}, kX, 10.0f, kTiles); }, false, false},
+    };
+    for (const Step& s : steps) {
+        const std::uint64_t tiles = world.LayerChanges(kTiles), others = world.LayerChanges(kOther);
+        s.act();
+        EXPECT_EQ(world.LayerChanges(kTiles) != tiles, s.tiles) << s.what;
+        EXPECT_EQ(world.LayerChanges(kOther) != others, s.others) << s.what;
     }
 }
