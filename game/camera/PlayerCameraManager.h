@@ -60,7 +60,7 @@ public:
         return true;
     }
     void FinishRestore() override;
-    int FinishOrder() const override { return 1; }
+    int FinishOrder() const override { return 2; }   // after the hero's reach marks
 
     template <class F>
     void Fields(F&) {}
