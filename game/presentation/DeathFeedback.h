@@ -3,8 +3,7 @@
 // light strikes where he stands and the screen flashes (the rules play the death sound). With
 // reduced motion nothing flashes: the screen takes a steady red tint and the burst stands still.
 // It watches the hero's controller for the kill; the fade and the restart are the rules'. A
-// position put back over the death ends it at once (before the camera frames the view again: the
-// burst and the flash are drawn things it would take in).
+// position put back over the death ends it at once: the burst hidden, the flash gone.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/board/Position.h"
