@@ -51,6 +51,11 @@ constexpr glm::vec2 kSwipes[] = {{60, 60}, {60, -60}, {-60, 60}, {-60, -60}};
 
 engine::GameObject* Hero() { return engine::FindWithTag("Player"); }
 
+// Delivers what is left queued on the bus (a teardown's, a death's announcements).
+void WorkOffBus(engine::Engine& engine) {
+    for (int frame = 0; !ev::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
+}
+
 bool HeroOn(const Tile* tile) {
     if (!tile) return false;
     const auto& objects = tile->GetObjectsOnTile();
@@ -157,6 +162,7 @@ engine::Status LevelPlayer::Reload() {
         engine.DestroyImmediate(&loader->gameObject());
     }
     if (engine::Status loaded = m_session.LoadScene(m_level); !loaded) return loaded;
+    ++m_reloads;
     if (!m_source) KeepLevelSource();
     engine.GetService<engine::Screen>().SetSize(kHeadlessScreenWidth, kHeadlessScreenHeight);
     UndoHistory::Of(engine).SetEnabled(false);   // every move is a restore here: nothing to take back
@@ -165,8 +171,7 @@ engine::Status LevelPlayer::Reload() {
     m_dialogues.clear();
     for (engine::GameObject* object : engine.AllObjects())
         if (auto* dialogue = object->GetComponent<DialogueTrigger>()) m_dialogues.emplace_back(dialogue);
-    // What the last scene's teardown left queued on the bus is worked off first.
-    for (int frame = 0; !Quenvale::Events::EventDispatcher::IsIdle() && frame < kMaxFramesPerMove; ++frame) engine.Step();
+    WorkOffBus(engine);   // what the last scene's teardown left queued
     m_dirty = false;
     return {};
 }
@@ -190,7 +195,10 @@ engine::Status LevelPlayer::Restore(const Position& position) {
     engine::Engine& engine = m_session.engine();
     engine::Engine::Scope current(engine);
     m_ended = false;
-    if (!m_dirty && RestorePosition(engine, position)) return {};
+    if (!m_dirty) {
+        WorkOffBus(engine);   // a death's announcements: the reload it begins is called off by the restore
+        if (RestorePosition(engine, position)) return {};
+    }
     if (engine::Status loaded = Reload(); !loaded) return loaded;
     m_ended = false;
     return RestorePosition(engine, position);
@@ -300,9 +308,11 @@ LevelPlayer::Result LevelPlayer::Play(const Position& position, const Move& move
                                                         : TouchGesture::Tap(kGestureFinger, move.tap);
     while (gesture.Advance(touches)) engine.Step();
     if (!Settle(result)) {
-        m_dirty = true;
         if (m_ended) result.outcome = Outcome::Won;
         else if (HeroDead()) result.outcome = Outcome::Died;
+        // A death is taken back in place by the next restore; a level that never came to rest
+        // or has ended is loaded afresh.
+        m_dirty = result.outcome != Outcome::Died;
         return result;
     }
     auto captured = CapturePosition(engine);
@@ -599,6 +609,7 @@ engine::Result<SolveResult> Solve(const SolveOptions& options) {
     if (result.solved) result.solution = SolutionOf(s);
     result.positions = s.explored;
     result.dead = DeadCount(s);
+    result.reloads = (*player)->reloads();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return result;
 }
@@ -622,6 +633,7 @@ int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err) 
     out << "length " << (result->solved ? static_cast<std::int64_t>(result->solution.size()) : 0) << '\n'
         << "positions " << result->positions << '\n'
         << "dead " << result->dead << '\n'
+        << "reloads " << result->reloads << '\n'
         << fmt::format("time {:.3f}\n", result->seconds);
     return result->solved ? 0 : 1;
 }

@@ -76,6 +76,8 @@ public:
     // Puts the position back (afresh when it cannot be put back in place).
     engine::Status Restore(const Position& position);
     engine::Engine& engine() { return m_session.engine(); }
+    // Loads of the level after the first one (a position that could not be put back in place).
+    std::int64_t reloads() const { return m_reloads; }
 
 private:
     explicit LevelPlayer(std::string level);
@@ -106,8 +108,11 @@ private:
     // The levers, targets and signs of the scene loaded (compared only, never followed).
     const engine::Scene* m_tappablesScene = nullptr;
     std::vector<engine::Ref<engine::GameObject>> m_tappables;
-    bool m_dirty = false;   // something may still be under way from the last move: load afresh
+    // The last move left the level where no restore puts it back in place (the level won, or it
+    // never came to rest): load afresh. A death is put back in place.
+    bool m_dirty = false;
     bool m_ended = false;   // the level's end was announced since the last restore
+    std::int64_t m_reloads = -1;   // the first load is none
 };
 
 struct SolveOptions {
@@ -129,6 +134,7 @@ struct SolveResult {
     std::vector<Move> solution;
     std::int64_t positions = 0;   // distinct settled positions explored
     std::int64_t dead = 0;        // explored positions from which no end was reached
+    std::int64_t reloads = 0;     // loads of the level after the first, in the calling thread's engine
     std::vector<std::string> prelude;   // script lines for a dialogue the level opens with
     double seconds = 0;
 };
@@ -166,7 +172,7 @@ private:
 std::optional<std::vector<Move>> ShortestFrom(LevelPlayer& player, const Position& from, std::int64_t maxPositions,
                                               std::uint32_t forbidden = 0, SolveResult* stats = nullptr, int threads = 1);
 
-// The command: the script, then "length N", "positions N", "dead N", "time S"; 0 when solved,
+// The command: the script, then "length N", "positions N", "dead N", "reloads N", "time S"; 0 when solved,
 // 1 when not (or the level failed to load).
 int RunSolve(const SolveOptions& options, std::ostream& out, std::ostream& err);
 

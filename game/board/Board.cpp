@@ -39,6 +39,13 @@ void Board::EndTurn(engine::Ref<engine::Object> sender) {
     m_gate.ReleaseAll(InputHold::Turn);
 }
 
+void Board::PutBackPosition() {
+    ++m_positionsPutBack;
+    m_openTurns.clear();
+    m_gate.ReleaseAll(InputHold::Turn);
+    m_gate.ReleaseAll(InputHold::Step);
+}
+
 void Board::ClearStepper(Stepper stepper) {
     if (m_stepper == stepper) m_stepper = {};
 }

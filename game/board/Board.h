@@ -74,6 +74,12 @@ public:
     // Senders of turns begun and not yet ended, in arrival order.
     const std::vector<engine::Ref<engine::Object>>& OpenTurns() const { return m_openTurns; }
     bool HasOpenTurns() const { return !m_openTurns.empty(); }
+    // A settled position is put back, maybe over a move that did not end (the hero was killed:
+    // his attacker's turn stays open): its open turns and the turn and step holds go, with no
+    // "All Turns Ended". Counted: what that move still had to do after a wait (an attack, a
+    // lever's switch) looks at the count when it wakes and does nothing once it has changed.
+    void PutBackPosition();
+    std::uint64_t PositionsPutBack() const { return m_positionsPutBack; }
     BoardSignal<> AllTurnsEnded;
 
     // --- grid
@@ -167,4 +173,5 @@ private:
     mutable std::int32_t m_lowestY = 0;
     std::array<CounterView, 2> m_counters{};
     std::vector<engine::Ref<engine::Object>> m_openTurns;
+    std::uint64_t m_positionsPutBack = 0;
 };

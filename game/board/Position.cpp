@@ -159,6 +159,11 @@ engine::Result<Position> CapturePosition(engine::Engine& engine) {
 engine::Status RestorePosition(engine::Engine& engine, const Position& position) {
     if (!Quenvale::Events::EventDispatcher::IsIdle())
         return engine::Error{.reason = "a position is not restored while events are being delivered"};
+    // A settled position has no scene change under way and no turn open: what a death or the
+    // level's end set off (the reload, the next level, an attacker's turn) is taken back.
+    if (SceneLoader* loader = SceneLoader::Instance(); loader && loader->IsChangingScene() && !loader->CancelSceneChange())
+        return engine::Error{.reason = "the level is already being loaded again"};
+    engine.GetService<Board>().PutBackPosition();
     PositionReader in(position);
     std::vector<IPositionPart*> restored;
     for (const auto& ref : Parts(engine).parts) {

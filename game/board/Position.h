@@ -124,7 +124,9 @@ engine::Result<Position> CapturePosition(engine::Engine& engine);
 // Why the level is not settled, or an empty string.
 inline constexpr const char* kMessageShown = "a message is shown";
 std::string UnsettledReason(engine::Engine& engine);
-// Puts the position back into the level loaded now, outside any event delivery. Fails with a reason when
+// Puts the position back into the level loaded now, outside any event delivery, also over a move
+// that did not settle (the hero killed) while no scene has begun to load: the scene change it
+// began is called off and the hero is back in play. Fails with a reason when
 // the position is not of this level, or when this level cannot go back to it in place (then
 // load it afresh and restore again): in that case the level is left half restored.
 engine::Status RestorePosition(engine::Engine& engine, const Position& position);

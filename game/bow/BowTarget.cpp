@@ -1,5 +1,6 @@
 #include "game/bow/BowTarget.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -38,8 +39,18 @@ bool BowTarget::OnClick() {
     return true;
 }
 
-engine::Routine BowTarget::FlashingTarget() {
-    engine::Log::Info("Target aquired");
+namespace {
+double Now() { return engine::Engine::Current().time().time; }
+}  // namespace
+
+engine::Routine BowTarget::FlashingTarget(double resumeAt) {
+    if (resumeAt < 0.0) {
+        engine::Log::Info("Target aquired");
+    } else {
+        // Put back with a position: the wait it was in ends when it ended after the capture.
+        co_await engine::WaitUntil{[resumeAt] { return Now() >= resumeAt; }};
+        if (!(PresentationOptions::Current().ReducedMotion() && canShoot)) ShowRegular();
+    }
     while (canShoot) {
         // With reduced motion the mark holds still: a steady tint (and TargetOutline's ring).
         const bool steady = PresentationOptions::Current().ReducedMotion();
@@ -51,18 +62,34 @@ engine::Routine BowTarget::FlashingTarget() {
             material.EnableKeyword(Material::kEmissionKeyword);
             material.SetColor(Material::kEmissionColor, m_TargetFlashColor * p);
         }
+        m_wakeAt = Now() + 0.5f;   // as the routine reckons it
         co_await engine::Seconds{0.5f};
         if (steady && canShoot) continue;
-        if (engine::MeshRenderer* model = Model()) {
-            Material& material = model->material();
-            material.SetColor(m_RegularColor);
-            material.DisableKeyword(Material::kEmissionKeyword);
-        }
+        ShowRegular();
     }
+    ShowRegular();
+    m_flashing = false;
+}
+
+void BowTarget::ShowRegular() {
     if (engine::MeshRenderer* model = Model()) {
         Material& material = model->material();
         material.SetColor(m_RegularColor);
         material.DisableKeyword(Material::kEmissionKeyword);
     }
-    m_flashing = false;
+}
+
+void BowTarget::CapturePart(PositionWriter& out) const {
+    out.Aside().Double(m_flashing ? m_wakeAt - Now() : -1.0);
+}
+
+bool BowTarget::RestorePart(PositionReader& in) {
+    const double wake = in.Aside().Double();
+    StopAllCoroutines();
+    canShoot = false;
+    const bool wasFlashing = m_flashing;
+    m_flashing = wake >= 0.0 && isActiveAndEnabled();
+    if (m_flashing) StartCoroutine(FlashingTarget(Now() + wake));
+    else if (wasFlashing) ShowRegular();
+    return true;
 }

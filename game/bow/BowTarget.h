@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/board/ITappable.h"
+#include "game/board/Position.h"
 
 #include <glm/glm.hpp>
 
@@ -14,7 +15,7 @@ namespace engine {
 class MeshRenderer;
 }
 
-class BowTarget : public engine::Component, public ITappable {
+class BowTarget : public engine::Component, public ITappable, public IPositionPart {
 public:
     // Marking starts the flashing; unmarking ends it at its next wake-up (within 0.5 s).
     void SetCanShoot(bool aCanShoot);
@@ -23,11 +24,18 @@ public:
     bool OnClick();
     // A tap: OnClick.
     bool Tap() override { return OnClick(); }
-    engine::Routine FlashingTarget();
+    // Resumed at resumeAt (a position put back while it was waiting), or from the start.
+    engine::Routine FlashingTarget(double resumeAt = -1.0);
 
     bool IsFlashing() const { return m_flashing; }
     glm::vec4 RegularColor() const { return m_RegularColor; }
     glm::vec4 FlashColor() const { return m_TargetFlashColor; }
+
+    // Nothing of its own in a position's value: the mark is the hero's to set once all stand in
+    // place. Aside, whether it still flashes and when its loop looks at the mark next (a target
+    // unmarked flashes on until then, and a mark set again meanwhile is not told afresh).
+    void CapturePart(PositionWriter& out) const override;
+    bool RestorePart(PositionReader& in) override;
 
     template <class F>
     void Fields(F&) {}
@@ -38,6 +46,7 @@ protected:
 
 private:
     engine::MeshRenderer* Model() const;
+    void ShowRegular();
 
     bool canShoot = false;
     glm::vec4 m_TargetFlashColor{1.0f, 0.0f, 0.0f, 1.0f};
@@ -46,4 +55,5 @@ private:
     // One loop at a time: the reach search marks a target again at every turn start, and a
     // loop already running carries on (a second one would change nothing on screen).
     bool m_flashing = false;
+    double m_wakeAt = 0.0;   // when the loop looks at the mark next
 };

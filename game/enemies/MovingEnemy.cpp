@@ -58,6 +58,7 @@ void MovingEnemy::OnDisable() {
 }
 
 void MovingEnemy::Start() {
+    if (m_animator) m_restStates = m_animator->CurrentStates();
     m_player = engine::FindWithTag("Player");
     IsPlayerOnTile();
 }
@@ -146,12 +147,15 @@ engine::Task MovingEnemy::KillPlayer() {
     // Real time: a hurried game (time scale 2) does not shorten the attack. The demon may be
     // gone by the time a wait ends; a destroyed demon finishes no attack.
     engine::Ref<MovingEnemy> self(this);
+    // So may a position from before the attack, put back meanwhile.
+    const std::uint64_t putBack = Board::Current().PositionsPutBack();
+    auto over = [&] { return !self || Board::Current().PositionsPutBack() != putBack; };
     if (m_animator) m_animator->SetTrigger(Attack);
     co_await engine::RealSeconds{0.7f};
-    if (!self) co_return;
+    if (over()) co_return;
     PlayEffect(AudioTag::DemonAttack, transform());
     co_await engine::RealSeconds{0.3f};
-    if (!self) co_return;
+    if (over()) co_return;
     if (m_player) Board::Current().KillAsked.Raise(m_player.get(), false);
 }
 
@@ -258,6 +262,9 @@ void MovingEnemy::CapturePart(PositionWriter& out) const {
 
 bool MovingEnemy::RestorePart(PositionReader& in) {
     if (m_isDead) return false;
+    StopAllCoroutines();
+    m_slide = {};
+    if (m_animator) m_animator->StandInStates(m_restStates);
     m_isFollowingPlayer = in.Bool();
     m_moveQueue.clear();
     for (std::int32_t n = in.Int(); n > 0 && !in.failed(); --n) m_moveQueue.push_back(static_cast<InputDirections>(in.Int()));
@@ -265,8 +272,6 @@ bool MovingEnemy::RestorePart(PositionReader& in) {
         m_animator->SetBool(IsChasing, m_isFollowingPlayer);
         m_animator->SetBool(IsClimbing, false);
     }
-    if (m_slide) StopCoroutine(m_slide);
-    m_slide = {};
     if (m_armature) m_armature->transform().SetLocalPosition(glm::vec3(0.0f));
     if (m_isFollowingPlayer) m_player = engine::FindWithTag("Player");
     return true;

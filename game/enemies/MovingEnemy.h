@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -67,7 +68,8 @@ public:
     engine::GameObject* Armature() const { return m_armature.get(); }
 
     // Whether it follows the hero and the trail it has queued; a killed demon is busy until its
-    // object is gone.
+    // object is gone. Put back over a move that did not end (the hero killed), its look, slide
+    // and attack are called off.
     const char* BusyReason() const override;
     void CapturePart(PositionWriter& out) const override;
     bool RestorePart(PositionReader& in) override;
@@ -104,4 +106,5 @@ private:
     engine::Ref<engine::GameObject> m_player;
     std::deque<InputDirections> m_moveQueue;
     engine::RoutineHandle m_slide;
+    std::vector<int> m_restStates;   // its machine's states at the start
 };

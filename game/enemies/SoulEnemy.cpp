@@ -31,6 +31,7 @@ void SoulEnemy::Awake() {
 }
 
 void SoulEnemy::Start() {
+    if (m_animator) m_restStates = m_animator->CurrentStates();
     // On the floor under the watched spot; the range is authored per soul, after the template.
     if (m_gazeMarker) m_gazeMarker->transform().SetPosition(WatchedSpot() - glm::vec3(0.0f, m_rayYOffset, 0.0f));
 }
@@ -101,9 +102,21 @@ engine::Task SoulEnemy::AttackPlayer() {
     // The sender is kept as a reference: it still matches the open turn if the soul enemy is
     // destroyed during the wait, and nothing of the soul enemy is touched after it.
     engine::Ref<SoulEnemy> self(this);
+    const std::uint64_t putBack = Board::Current().PositionsPutBack();
     if (engine::GameObject* hero = engine::FindWithTag("Player")) Board::Current().KillAsked.Raise(hero, false);
     co_await engine::RealSeconds{1.0f};
+    if (Board::Current().PositionsPutBack() != putBack) co_return;   // a position from before the attack is back
     EventDispatcher::Dispatch(EndTurnEvent(engine::Ref<engine::Object>(self)));
+}
+
+bool SoulEnemy::RestorePart(PositionReader&) {
+    if (m_isDead) return false;
+    StopAllCoroutines();
+    m_isOnTile = false;
+    m_isInFront = false;
+    // Standing as it stood at the start: an attack it began would strike again from its event.
+    if (m_animator) m_animator->StandInStates(m_restStates);
+    return true;
 }
 
 void SoulEnemy::Die() {

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -47,7 +48,8 @@ public:
     // A living soul has nothing more to keep; a killed one is busy until its object is gone.
     const char* BusyReason() const override { return m_isDead ? "a killed soul is still there" : nullptr; }
     void CapturePart(PositionWriter&) const override {}
-    bool RestorePart(PositionReader&) override { return !m_isDead; }
+    // Over a move that did not end (the hero killed): its look and attack are called off.
+    bool RestorePart(PositionReader&) override;
 
     template <class F>
     void Fields(F& f) {
@@ -77,4 +79,5 @@ private:
     bool m_isOnTile = false;
     bool m_isInFront = false;
     engine::Ref<engine::GameObject> m_gazeMarker;
+    std::vector<int> m_restStates;   // its machine's states at the start
 };

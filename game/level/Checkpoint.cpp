@@ -11,8 +11,11 @@ using namespace Quenvale::Events;
 
 void Checkpoint::SetTriggered(bool triggered) {
     if (m_model)
-        if (auto* renderer = m_model->GetComponentInChildren<engine::MeshRenderer>())
-            renderer->SetSharedMaterial(m_triggedMaterial.get());
+        if (auto* renderer = m_model->GetComponentInChildren<engine::MeshRenderer>()) {
+            if (!m_unlitKnown) m_unlitMaterial = renderer->sharedMaterial();
+            m_unlitKnown = true;
+            renderer->SetSharedMaterial(triggered ? m_triggedMaterial.get() : m_unlitMaterial.get());
+        }
     m_triggered = triggered;
 }
 
@@ -28,8 +31,6 @@ void Checkpoint::CapturePart(PositionWriter& out) const { out.Bool(m_triggered);
 
 bool Checkpoint::RestorePart(PositionReader& in) {
     const bool triggered = in.Bool();
-    if (triggered == m_triggered) return true;
-    if (!triggered) return false;
-    SetTriggered(true);
+    if (triggered != m_triggered) SetTriggered(triggered);
     return true;
 }

@@ -11,8 +11,8 @@
 
 class Checkpoint : public engine::Component, public IPositionPart {
 public:
-    // Gives the first mesh renderer of the model (or below it) the reached material, then
-    // stores the flag.
+    // Gives the first mesh renderer of the model (or below it) the reached material (or back the
+    // one it had before, when not reached), then stores the flag.
     void SetTriggered(bool triggered);
     bool triggered() const { return m_triggered; }
 
@@ -20,7 +20,8 @@ public:
     std::int32_t Arrows() const { return m_respawnArrows; }
     std::int32_t Charges() const { return m_respawnCharges; }
 
-    // Reached or not; a reached one is not unlit in place.
+    // Reached or not; a reached one put back unreached is unlit again (greeting the hero with its
+    // sound when he comes, as on a fresh load).
     void CapturePart(PositionWriter& out) const override;
     bool RestorePart(PositionReader& in) override;
 
@@ -43,4 +44,6 @@ private:
     std::int32_t m_respawnArrows = 0;
     engine::Ref<engine::GameObject> m_model;
     engine::Ref<engine::Material> m_triggedMaterial;
+    engine::Ref<engine::Material> m_unlitMaterial;   // the model's own, before it was first lit
+    bool m_unlitKnown = false;
 };

@@ -19,6 +19,16 @@ using namespace Quenvale::Events;
 namespace {
 using LoaderSlot = engine::PerEngine<engine::Ref<SceneLoader>>;
 
+// Counts one up while it lives: counted down however a routine ends, also when it is stopped
+// with the loader.
+struct Counted {
+    int& count;
+    explicit Counted(int& c) : count(++c) {}
+    ~Counted() { --count; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+};
+
 // A chapter's closing dialogue that the won level still has to tell.
 bool ClosingDialogueToTell() {
     for (const DialogueTrigger* dialogue : engine::FindObjectsOfType<DialogueTrigger>())
@@ -116,12 +126,7 @@ void SceneLoader::OnCheckpointReached(const CheckpointEvent& evt) {
 }
 
 engine::Routine SceneLoader::Sequence(engine::Routine body) {
-    // Counted down however the sequence ends, also when it is stopped with the loader.
-    struct Running {
-        int& count;
-        explicit Running(int& c) : count(++c) {}
-        ~Running() { --count; }
-    } running(m_sequences);
+    const Counted running(m_sequences);
     co_await std::move(body);
 }
 
@@ -223,10 +228,27 @@ void SceneLoader::RecordWin(LevelAsset& level, std::size_t moves) {
     if (level.LastCheckpoint()) level.LastCheckpoint()->ResetValue();
 }
 
+bool SceneLoader::CancelSceneChange() {
+    if (m_loads > 0) return false;
+    StopAllCoroutines();   // each sequence counts itself down as it goes
+    m_endWaitsForWords = false;
+    if (m_image) {
+        glm::vec4 color = m_image->color();
+        color.a = 0.0f;
+        m_image->SetColor(color);
+        m_image->SetRaycastTarget(false);
+    }
+    if (m_result && m_result->IsShown()) m_result->Hide();
+    return true;
+}
+
 engine::Routine SceneLoader::LoadSceneAsync(std::int32_t buildIndex, bool fadeOut) {
     if (fadeOut) co_await ScreenFade(0.0f, 1.0f);
     std::shared_ptr<engine::AsyncOperation> op = engine::Engine::Current().LoadSceneAsync(buildIndex);
-    while (op && !op->isDone()) co_await engine::NextFrame{};
+    {
+        const Counted loading(m_loads);
+        while (op && !op->isDone()) co_await engine::NextFrame{};
+    }
     m_lastLoadFailed = !op || op->failed();
     co_await ScreenFade(1.0f, 0.0f);
 }

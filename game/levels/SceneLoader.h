@@ -49,6 +49,11 @@ public:
     float FadeDuration() const { return m_fadeDuration; }
     // A scene change (fade, load, fade) is under way.
     bool IsChangingScene() const { return m_sequences > 0; }
+    // Takes back the scene changes under way while none has begun to load (the reload a death
+    // began, the end of a level leading on, when a position from before is put back): the
+    // screen is uncovered and the result hidden. False, and nothing changed, once a load has
+    // begun.
+    bool CancelSceneChange();
 
     template <class F>
     void Fields(F& f) {
@@ -118,4 +123,5 @@ private:
     // end's routine is stopped then, so that it does not lead on from the scene chosen instead.
     engine::RoutineHandle m_endOfLevel;
     bool m_endWaitsForWords = false;
+    int m_loads = 0;   // scene loads begun and not yet done
 };

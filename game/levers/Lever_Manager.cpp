@@ -72,9 +72,11 @@ engine::Task Lever_Manager::Switch() {
     if (HeroOnTile()) Board::Current().HandPull.Raise(&gameObject(), m_leverTurned);
 
     const engine::Ref<Lever_Manager> self(this);
+    const std::uint64_t putBack = Board::Current().PositionsPutBack();
     co_await engine::RealSeconds{0.5f};
     // Destroyed meanwhile (its scene unloaded): the turn controller it would answer is gone too.
-    if (!self) co_return;
+    // A position from before the pull put back: its turn went with it.
+    if (!self || Board::Current().PositionsPutBack() != putBack) co_return;
     for (const auto& platform : m_movingPlatforms)
         if (platform) platform->Move();
     m_transitioning = false;

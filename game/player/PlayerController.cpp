@@ -255,7 +255,13 @@ void PlayerController::CapturePart(PositionWriter& out) const {
 bool PlayerController::RestorePart(PositionReader& in) {
     m_CompanionChargesLeft = in.Int();
     SetHasSoulLantern(in.Bool());
+    const bool wasKilled = m_Killed;
     m_Killed = in.Bool();
+    // Put back over a death or a shot under way, the hero gives back the holds they took.
+    StopAllCoroutines();
+    InputGate& gate = Board::Current().Gate();
+    gate.Release(InputHold::Shot, this);
+    if (wasKilled && !m_Killed) gate.Release(InputHold::Death, this);
     // Whether its panel shows is the display's, kept with the position apart from this.
     Board::Current().ChangeCounter(Counter::Charges, m_CompanionChargesLeft, CounterPanel::Keep);
     return true;

@@ -63,11 +63,13 @@ public:
     bool IsKilled() const { return m_Killed; }
     GridEntity* Grid() const { return myGridEntity.get(); }
 
-    // Charges, lantern and death; the reach marks are searched again once all stand in place.
+    // Charges, lantern and death (a killed hero put back alive is back in play); the reach marks
+    // are searched again once all stand in place.
     void CapturePart(PositionWriter& out) const override;
     bool RestorePart(PositionReader& in) override;
     void FinishRestore() override;
-    // After every body has found its tile: the marks are searched on the tiles as they are now.
+    // The reach marks are searched once every body stands on its tile again (an enemy's grid
+    // entity may come after the hero's in the scene).
     int FinishOrder() const override { return 1; }
 
     template <class F>

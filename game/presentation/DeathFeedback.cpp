@@ -68,6 +68,15 @@ void DeathFeedback::Begin() {
     m_flash = &flash;
 }
 
+bool DeathFeedback::RestorePart(PositionReader&) {
+    if (!Shown()) return true;
+    m_age = -1.0f;
+    if (m_strike) m_strike->SetActive(false);
+    if (m_flash) engine::Engine::Current().DestroyImmediate(m_flash.get());
+    m_flash = nullptr;
+    return true;
+}
+
 void DeathFeedback::LateUpdate() {
     if (m_age < 0.0f) {
         if (m_player && m_player->IsKilled()) Begin();

@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +56,8 @@ TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
         EXPECT_EQ(static_cast<int>(result->solution.size()), level.par);
 
         // The printed solution is an input script that ends the level as a player would.
-        const auto path = std::filesystem::temp_directory_path() / "quenvale_solution.txt";
+        // A name of this process's own: test runs beside it (other builds) write theirs too.
+        const auto path = std::filesystem::temp_directory_path() / ("quenvale_solution_" + std::to_string(::getpid()) + ".txt");
         std::ofstream(path) << Script(*result);
         app::Options o;
         o.mode = app::Mode::Headless;
@@ -62,6 +66,7 @@ TEST(Solver, ProvesEveryShippedLevelWithParItsShortestLength) {
         o.trace = true;
         std::stringstream out, err;
         EXPECT_EQ(app::RunHeadless(o, out, err), 0) << err.str();
+        std::filesystem::remove(path);
         EXPECT_NE(out.str().find("\"event\":\"EndOfLevelEvent\""), std::string::npos);
         ++proved;
     }
