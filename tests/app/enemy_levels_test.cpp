@@ -8,7 +8,6 @@ namespace {
 
 using engine::Json;
 using Played = PlayedLevel;
-constexpr auto Play = PlayLevel;
 
 // The hero's death asks for the level again; what the answer looks like is the scene
 // loader's, so only the request is read here.
@@ -22,7 +21,7 @@ void ExpectDeathAndRestartRequest(const Played& p) {
 }
 
 TEST(EnemyLevelsTest, DemonCorridorLostTheGateDemonStepsOntoTheHero) {
-    Played p = Play("demon_corridor", "demon_corridor_lose");
+    Played p = PlayLevel("demon_corridor", "demon_corridor_lose");
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_TRUE(p.Logged("Demon of the Ledge started following player"));
     EXPECT_TRUE(p.Logged("Stopped following player"));   // at the corner, over the gap
@@ -31,7 +30,7 @@ TEST(EnemyLevelsTest, DemonCorridorLostTheGateDemonStepsOntoTheHero) {
 }
 
 TEST(EnemyLevelsTest, DemonCorridorWonTheHeroStepsOnTheUnawareGateDemon) {
-    Played p = Play("demon_corridor", "demon_corridor_win");
+    Played p = PlayLevel("demon_corridor", "demon_corridor_win");
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_TRUE(p.Logged("Stopped following player"));
     EXPECT_TRUE(p.Logged("Demon of the Gate killed"));
@@ -47,7 +46,7 @@ TEST(EnemyLevelsTest, DemonCorridorWonTheHeroStepsOnTheUnawareGateDemon) {
 }
 
 TEST(EnemyLevelsTest, DemonCorridorWonByShootingTheGateDemonThatHasSeenTheHero) {
-    Played p = Play("demon_corridor", "demon_corridor_shoot");
+    Played p = PlayLevel("demon_corridor", "demon_corridor_shoot");
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_TRUE(p.Logged("Demon of the Gate started following player"));
     EXPECT_TRUE(p.Logged("Demon of the Gate killed"));
@@ -59,7 +58,7 @@ TEST(EnemyLevelsTest, DemonCorridorWonByShootingTheGateDemonThatHasSeenTheHero) 
 }
 
 TEST(EnemyLevelsTest, SoulWatchLostTheHeroStopsOnTheWatchedSquare) {
-    Played p = Play("soul_watch", "soul_watch_lose");
+    Played p = PlayLevel("soul_watch", "soul_watch_lose");
     ASSERT_EQ(p.status, 0) << p.err;
     ExpectDeathAndRestartRequest(p);
 }
@@ -67,7 +66,7 @@ TEST(EnemyLevelsTest, SoulWatchLostTheHeroStopsOnTheWatchedSquare) {
 TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileAlongTheWallOrByTheBow) {
     for (const char* script : {"soul_watch_win", "soul_watch_sneak", "soul_watch_shoot"}) {
         SCOPED_TRACE(script);
-        Played p = Play("soul_watch", script);
+        Played p = PlayLevel("soul_watch", script);
         ASSERT_EQ(p.status, 0) << p.err;
         EXPECT_NE(p.Event("EndOfLevelEvent"), nullptr);
         EXPECT_EQ(p.Event("GameOverEvent"), nullptr);
@@ -75,9 +74,9 @@ TEST(EnemyLevelsTest, SoulWatchWonByTheSoulsTileAlongTheWallOrByTheBow) {
         EXPECT_EQ(p.State()["hero"]["tile"], Json::parse("[0, 0, 6]"));
     }
     // Stepped on or shot, the soul is gone; passed along the wall, it still watches.
-    EXPECT_TRUE(Play("soul_watch", "soul_watch_win").State()["enemies"].empty());
-    EXPECT_EQ(Play("soul_watch", "soul_watch_sneak").State()["enemies"].size(), 1u);
-    Played shot = Play("soul_watch", "soul_watch_shoot");
+    EXPECT_TRUE(PlayLevel("soul_watch", "soul_watch_win").State()["enemies"].empty());
+    EXPECT_EQ(PlayLevel("soul_watch", "soul_watch_sneak").State()["enemies"].size(), 1u);
+    Played shot = PlayLevel("soul_watch", "soul_watch_shoot");
     EXPECT_TRUE(shot.State()["enemies"].empty());
     EXPECT_EQ(shot.State()["hero"]["arrows"], 0);
 }

@@ -9,10 +9,9 @@ namespace {
 
 using json = engine::Json;
 using Played = PlayedLevel;
-constexpr auto Play = PlayLevel;
 
 TEST(ObjectLevelsTest, LavaCrossingWonByLettingTheLavaPass) {
-    Played p = Play("lava_crossing", "lava_crossing_win");
+    Played p = PlayLevel("lava_crossing", "lava_crossing_win");
     ExpectWon(p, {5, 0, 0});
     // Seven moves, the lava shooting once after each: seven turns without a sender.
     int lavaTurns = 0;
@@ -23,14 +22,14 @@ TEST(ObjectLevelsTest, LavaCrossingWonByLettingTheLavaPass) {
 }
 
 TEST(ObjectLevelsTest, LavaCrossingLostTheLavaLandsOnTheHero) {
-    Played p = Play("lava_crossing", "lava_crossing_lose");
+    Played p = PlayLevel("lava_crossing", "lava_crossing_lose");
     ExpectLost(p);
     EXPECT_EQ(p.State()["hero"]["tile"], json({2, 0, 0}));
     EXPECT_EQ(p.State()["objects"]["lava"][0]["stop"], 2) << "on the path, where he stands";
 }
 
 TEST(ObjectLevelsTest, CrumblingPathWonByCrossingTheFloorOnce) {
-    Played p = Play("crumbling_path", "crumbling_path_win");
+    Played p = PlayLevel("crumbling_path", "crumbling_path_win");
     ExpectWon(p, {5, 0, 2});
     const json* checkpoint = p.Event("CheckpointEvent");
     ASSERT_NE(checkpoint, nullptr);
@@ -41,7 +40,7 @@ TEST(ObjectLevelsTest, CrumblingPathWonByCrossingTheFloorOnce) {
 }
 
 TEST(ObjectLevelsTest, CrumblingPathLostTheFloorOpensUnderTheHeroTurningBack) {
-    Played p = Play("crumbling_path", "crumbling_path_lose");
+    Played p = PlayLevel("crumbling_path", "crumbling_path_lose");
     ExpectLost(p);
     EXPECT_EQ(p.State()["hero"]["tile"], json({2, 0, 0})) << "where the floor was";
     EXPECT_EQ(p.State()["objects"]["floors"][0]["state"], "Hole");
@@ -49,7 +48,7 @@ TEST(ObjectLevelsTest, CrumblingPathLostTheFloorOpensUnderTheHeroTurningBack) {
 }
 
 TEST(ObjectLevelsTest, FiendBridgeWonBySendingTheFiendToTheLeverAcrossTheGap) {
-    Played p = Play("fiend_bridge", "fiend_bridge_win");
+    Played p = PlayLevel("fiend_bridge", "fiend_bridge_win");
     ExpectWon(p, {6, 0, 1});
     const json& objects = p.State()["objects"];
     EXPECT_EQ(objects["levers"], json::parse(R"([{"name": "Lever", "on": true, "transitioning": false, "inFiendReach": false}])"));
@@ -69,7 +68,7 @@ TEST(ObjectLevelsTest, FiendBridgeWonBySendingTheFiendToTheLeverAcrossTheGap) {
 }
 
 TEST(ObjectLevelsTest, FiendBridgeLostOnTheSpikesOfTheWayRound) {
-    Played p = Play("fiend_bridge", "fiend_bridge_lose");
+    Played p = PlayLevel("fiend_bridge", "fiend_bridge_lose");
     ExpectLost(p);
     EXPECT_EQ(p.State()["hero"]["tile"], json({3, 0, 0}));
     EXPECT_EQ(p.State()["objects"]["levers"][0]["on"], false);

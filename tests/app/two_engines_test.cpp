@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadTrace(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -55,7 +55,7 @@ app::Options Headless(const std::string& scene, const std::string& script) {
 }
 
 TEST(TwoEngines, OnTwoThreadsPlayTheSameLevelAndScriptToTheStoredTrace) {
-    const std::string stored = ReadFile(std::string(QUENVALE_TRACES) + "/sandbox_walk.trace");
+    const std::string stored = ReadTrace(std::string(QUENVALE_TRACES) + "/sandbox_walk.trace");
     ASSERT_FALSE(stored.empty());
     for (const Outcome& run : PlaySideBySide(Headless("assets/levels/sandbox.json", "sandbox_walk"))) {
         EXPECT_EQ(run.status, 0) << run.err;
@@ -65,7 +65,7 @@ TEST(TwoEngines, OnTwoThreadsPlayTheSameLevelAndScriptToTheStoredTrace) {
 
 TEST(TwoEngines, BothStartingAtTheMainMenuPlayTheLevelFlowToTheStoredTrace) {
     // Each engine has its own scene loader and settings screen: neither finds the other's.
-    const std::string stored = ReadFile(std::string(QUENVALE_TRACES) + "/level_flow.trace");
+    const std::string stored = ReadTrace(std::string(QUENVALE_TRACES) + "/level_flow.trace");
     ASSERT_FALSE(stored.empty());
     for (const Outcome& run : PlaySideBySide(Headless("", "level_flow"))) {
         EXPECT_EQ(run.status, 0) << run.err;

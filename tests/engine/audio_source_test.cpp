@@ -22,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-AudioClipPtr Clip(float seconds) {
+AudioClipPtr SourceClip(float seconds) {
     return std::make_shared<AudioClip>("clip", 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.25f));
 }
 
@@ -63,7 +63,7 @@ TEST_F(AudioSourceTest, PlaysForTheClipsLengthOverItsPitch) {
         int frames;
     };
     for (Case c : {Case{0.5f, 1.0f, 30}, Case{0.5f, 2.0f, 15}, Case{1.0f, 0.5f, 120}}) {
-        AudioSource& s = MakeSource(Clip(c.length));
+        AudioSource& s = MakeSource(SourceClip(c.length));
         s.SetPitch(c.pitch);
         s.Play();
         EXPECT_TRUE(s.isPlaying());
@@ -73,7 +73,7 @@ TEST_F(AudioSourceTest, PlaysForTheClipsLengthOverItsPitch) {
 
 TEST_F(AudioSourceTest, GainIsTheVolumeTimesTheMixerChainAndFollowsTheMixer) {
     auto mixer = AudioMixer::CreateDefault();
-    AudioSource& s = MakeSource(Clip(10));
+    AudioSource& s = MakeSource(SourceClip(10));
     s.SetOutputAudioMixerGroup(mixer->FindGroup("Music"));
     s.SetVolume(0.5f);
     s.Play();
@@ -89,7 +89,7 @@ TEST_F(AudioSourceTest, GainIsTheVolumeTimesTheMixerChainAndFollowsTheMixer) {
 }
 
 TEST_F(AudioSourceTest, VolumeIsKeptWithinZeroAndOne) {
-    AudioSource& s = MakeSource(Clip(1));
+    AudioSource& s = MakeSource(SourceClip(1));
     for (auto [in, out] : {std::pair{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.3f, 0.3f}}) {
         s.SetVolume(in);
         EXPECT_EQ(s.volume(), out) << in;
@@ -100,7 +100,7 @@ TEST_F(AudioSourceTest, VolumeIsKeptWithinZeroAndOne) {
 }
 
 TEST_F(AudioSourceTest, TheVoiceFollowsItsObjectAndTheListenerItsEar) {
-    AudioSource& s = MakeSource(Clip(10));
+    AudioSource& s = MakeSource(SourceClip(10));
     s.Play();
     s.transform().SetPosition({3, 1, -2});
     engine.Step();
@@ -124,7 +124,7 @@ TEST_F(AudioSourceTest, TheVoiceFollowsItsObjectAndTheListenerItsEar) {
 }
 
 TEST_F(AudioSourceTest, OnlyAnActiveEnabledSourcePlays) {
-    AudioSource& s = MakeSource(Clip(10));
+    AudioSource& s = MakeSource(SourceClip(10));
     s.gameObject().SetActive(false);
     s.Play();
     EXPECT_FALSE(s.isPlaying());
@@ -140,7 +140,7 @@ TEST_F(AudioSourceTest, OnlyAnActiveEnabledSourcePlays) {
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsEachTimeTheSourceIsEnabled) {
-    AudioSource& s = MakeSource(Clip(0.2f), true);
+    AudioSource& s = MakeSource(SourceClip(0.2f), true);
     s.SetEnabled(false);
     s.SetEnabled(true);
     EXPECT_TRUE(s.isPlaying());
@@ -151,9 +151,9 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsEachTimeTheSourceIsEnabled) {
 }
 
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheSource) {
-    AudioSource& s = MakeSource(Clip(10));
+    AudioSource& s = MakeSource(SourceClip(10));
     s.Play();
-    s.SetClip(Clip(10));
+    s.SetClip(SourceClip(10));
     EXPECT_FALSE(s.isPlaying());
 }
 
@@ -186,7 +186,7 @@ TEST_F(AudioSourceTest, ReadsInlineClipsAndMixerGroupsFromContent) {
     EXPECT_EQ(copy->clip(), a->clip());
     EXPECT_EQ(copy->outputAudioMixerGroup(), a->outputAudioMixerGroup());
     EXPECT_FLOAT_EQ(copy->volume(), 0.4f);
-    auto own = Clip(1);
+    auto own = SourceClip(1);
     a->SetClip(own);
     auto ownMixer = AudioMixer::CreateDefault();
     a->SetOutputAudioMixerGroup(ownMixer->FindGroup("Music"));

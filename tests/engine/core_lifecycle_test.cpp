@@ -7,9 +7,9 @@ using namespace engine;
 
 namespace {
 
-class Probe : public Component {
+class LifecycleProbe : public Component {
 public:
-    Probe(Journal& j, std::string id) : m_journal(j), m_id(std::move(id)) {}
+    LifecycleProbe(Journal& j, std::string id) : m_journal(j), m_id(std::move(id)) {}
     int updates = 0;
     int fixedUpdates = 0;
 
@@ -38,7 +38,7 @@ protected:
     void Update() override {
         if (m_done) return;
         m_done = true;
-        NewObject("spawned").AddComponent<Probe>(m_journal, "S");
+        NewObject("spawned").AddComponent<LifecycleProbe>(m_journal, "S");
         m_journal.Add("spawned");
     }
 
@@ -51,10 +51,10 @@ private:
 
 TEST_F(CoreTest, SceneLoadCallsAwakeEnableForAllThenStartBeforeFirstUpdate) {
     engine.SetBuildList({SceneEntry{"Level", "", [&](Scene& s) {
-        s.CreateObject("a").AddComponent<Probe>(j, "A");
+        s.CreateObject("a").AddComponent<LifecycleProbe>(j, "A");
         // A scene being built is not live: nothing is called until every object exists.
         j.Add("built");
-        s.CreateObject("b").AddComponent<Probe>(j, "B");
+        s.CreateObject("b").AddComponent<LifecycleProbe>(j, "B");
     }}});
     auto op = engine.LoadSceneAsync(0);
     EXPECT_FALSE(op->isDone());
@@ -79,7 +79,7 @@ TEST_F(CoreTest, DeactivationDisablesChildrenAndInactiveObjectsAwakeOnlyWhenActi
     auto& parent = engine.CreateObject("parent");
     auto& child = engine.CreateObject("child", &parent.transform());
     parent.SetActive(false);
-    child.AddComponent<Probe>(j, "C");
+    child.AddComponent<LifecycleProbe>(j, "C");
     EXPECT_TRUE(j.lines.empty());
     parent.SetActive(true);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"C.Awake", "C.OnEnable"}));
@@ -91,10 +91,10 @@ TEST_F(CoreTest, DeactivationDisablesChildrenAndInactiveObjectsAwakeOnlyWhenActi
 
 TEST_F(CoreTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesReferences) {
     auto& go = engine.CreateObject("doomed");
-    auto& probe = go.AddComponent<Probe>(j, "D");
+    auto& probe = go.AddComponent<LifecycleProbe>(j, "D");
     auto& child = engine.CreateObject("child", &go.transform());
     Ref<GameObject> ref(&go);
-    Ref<Probe> probeRef(&probe);
+    Ref<LifecycleProbe> probeRef(&probe);
     Ref<GameObject> childRef(&child);
     engine.Destroy(&go);
     EXPECT_TRUE(ref);   // still there until the frame ends
@@ -121,15 +121,15 @@ TEST_F(CoreTest, DelayedDestroyWaitsScaledTime) {
 
 TEST_F(CoreTest, DestroyingAComponentLeavesItsObject) {
     auto& go = engine.CreateObject("host");
-    auto& probe = go.AddComponent<Probe>(j, "P");
+    auto& probe = go.AddComponent<LifecycleProbe>(j, "P");
     engine.Destroy(&probe);
     engine.Step();
-    EXPECT_EQ(go.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(go.GetComponent<LifecycleProbe>(), nullptr);
     EXPECT_EQ(j.lines.back(), "P.OnDestroy");
 }
 
 TEST_F(CoreTest, DisabledComponentGetsNoUpdate) {
-    auto& probe = engine.CreateObject("p").AddComponent<Probe>(j, "P");
+    auto& probe = engine.CreateObject("p").AddComponent<LifecycleProbe>(j, "P");
     engine.Step();
     probe.SetEnabled(false);
     engine.StepFrames(3);
@@ -241,17 +241,17 @@ TEST_F(CoreTest, LookupsByTypeTagAndHierarchy) {
     auto& root = engine.CreateObject("root");
     auto& mid = engine.CreateObject("mid", &root.transform());
     auto& leaf = engine.CreateObject("leaf", &mid.transform());
-    auto& probe = leaf.AddComponent<Probe>(j, "L");
+    auto& probe = leaf.AddComponent<LifecycleProbe>(j, "L");
     mid.SetTag("Player");
-    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &probe);
-    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &probe);
+    EXPECT_EQ(root.GetComponentInChildren<LifecycleProbe>(), &probe);
+    EXPECT_EQ(leaf.GetComponentInParent<LifecycleProbe>(), &probe);
     EXPECT_EQ(FindWithTag("Player"), &mid);
-    EXPECT_EQ(FindObjectOfType<Probe>(), &probe);
+    EXPECT_EQ(FindObjectOfType<LifecycleProbe>(), &probe);
     mid.SetActive(false);
-    EXPECT_EQ(root.GetComponentInChildren<Probe>(), nullptr);
-    EXPECT_EQ(root.GetComponentInChildren<Probe>(true), &probe);
-    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
-    EXPECT_EQ(FindObjectOfType<Probe>(true), &probe);
+    EXPECT_EQ(root.GetComponentInChildren<LifecycleProbe>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<LifecycleProbe>(true), &probe);
+    EXPECT_EQ(FindObjectOfType<LifecycleProbe>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<LifecycleProbe>(true), &probe);
     EXPECT_EQ(FindWithTag("Player"), nullptr);
     EXPECT_EQ(root.transform().Find("mid/leaf"), &leaf.transform());
 }
@@ -330,7 +330,7 @@ TEST_F(CoreTest, AComponentThatThrowsDuringAFrameIsLoggedByNameAndTheFrameGoesOn
         log.Clear();
         auto& broken = engine.CreateObject(std::string("Broken\n") + where);   // a name from a file
         auto& thrower = broken.AddComponent<Thrower>(where);
-        auto& probe = engine.CreateObject("after").AddComponent<Probe>(j, "P");
+        auto& probe = engine.CreateObject("after").AddComponent<LifecycleProbe>(j, "P");
         engine.Step();
         engine.Step();
         EXPECT_EQ(probe.updates, 2) << where;

@@ -10,7 +10,7 @@ struct Marker {};
 int g_ticks = 0;
 void Tick() { ++g_ticks; }
 
-struct Receiver : Object {
+struct LoopReceiver : Object {
     void A(int) {}
     void B(int) {}
 };
@@ -33,18 +33,18 @@ TEST_F(CoreTest, SystemInsertedIntoTheTreeRunsEachFrame) {
 }
 
 TEST(DelegateTest, EqualByMethodAndReceiver) {
-    Receiver r1, r2;
+    LoopReceiver r1, r2;
     using D = Delegate<void(int)>;
-    EXPECT_EQ(D::Bind<&Receiver::A>(&r1), D::Bind<&Receiver::A>(&r1));
-    EXPECT_FALSE(D::Bind<&Receiver::A>(&r1) == D::Bind<&Receiver::B>(&r1));
-    EXPECT_FALSE(D::Bind<&Receiver::A>(&r1) == D::Bind<&Receiver::A>(&r2));
-    EXPECT_EQ(D::Bind<&Receiver::A>(&r1).Hash(), D::Bind<&Receiver::A>(&r1).Hash());
-    EXPECT_EQ(D::Bind<&Receiver::A>(&r1).MethodName(), QUENVALE_ANONYMOUS_NAMESPACE "::Receiver::A");
+    EXPECT_EQ(D::Bind<&LoopReceiver::A>(&r1), D::Bind<&LoopReceiver::A>(&r1));
+    EXPECT_FALSE(D::Bind<&LoopReceiver::A>(&r1) == D::Bind<&LoopReceiver::B>(&r1));
+    EXPECT_FALSE(D::Bind<&LoopReceiver::A>(&r1) == D::Bind<&LoopReceiver::A>(&r2));
+    EXPECT_EQ(D::Bind<&LoopReceiver::A>(&r1).Hash(), D::Bind<&LoopReceiver::A>(&r1).Hash());
+    EXPECT_EQ(D::Bind<&LoopReceiver::A>(&r1).MethodName(), QUENVALE_ANONYMOUS_NAMESPACE "::LoopReceiver::A");
 }
 
 TEST(DelegateTest, KnowsWhenItsReceiverIsGone) {
-    auto r = std::make_unique<Receiver>();
-    auto d = Delegate<void(int)>::Bind<&Receiver::A>(r.get());
+    auto r = std::make_unique<LoopReceiver>();
+    auto d = Delegate<void(int)>::Bind<&LoopReceiver::A>(r.get());
     EXPECT_TRUE(d.IsReceiverAlive());
     r.reset();
     EXPECT_FALSE(d.IsReceiverAlive());

@@ -24,9 +24,9 @@ const int kTiles = 1 << Layers::Tiles;
 const glm::vec3 kDown(0, -1, 0);
 
 // Writes the trigger messages it receives (and, when asked, its loop calls) to the journal.
-class Recorder : public Component {
+class ContactRecorder : public Component {
 public:
-    Recorder(Journal& j, bool loopCalls = false) : m_journal(j), m_loopCalls(loopCalls) {}
+    ContactRecorder(Journal& j, bool loopCalls = false) : m_journal(j), m_loopCalls(loopCalls) {}
 
 protected:
     void OnTriggerEnter(Collider& other) override { m_journal.Add(name() + " enter " + other.name()); }
@@ -60,14 +60,14 @@ protected:
         auto& box = go.AddComponent<BoxCollider>();
         box.SetIsTrigger(true);
         box.SetSize(size);
-        go.AddComponent<Recorder>(j);
+        go.AddComponent<ContactRecorder>(j);
         return go;
     }
     GameObject& Hero(glm::vec3 p) {
         GameObject& go = engine.CreateObject("hero");
         go.transform().SetPosition(p);
         go.AddComponent<SphereCollider>().SetRadius(0.25f);
-        go.AddComponent<Recorder>(j);
+        go.AddComponent<ContactRecorder>(j);
         return go;
     }
 };
@@ -187,8 +187,8 @@ TEST_F(PhysicsComponents, ShapesFollowScaleAndAxis) {
 
 TEST_F(PhysicsComponents, TriggerMessagesReachBothObjectsBetweenFixedUpdateAndUpdate) {
     GameObject& zone = Zone({0, 0, 0});
-    zone.GetComponent<Recorder>()->SetEnabled(false);   // told all the same
-    zone.AddComponent<Recorder>(j, true);
+    zone.GetComponent<ContactRecorder>()->SetEnabled(false);   // told all the same
+    zone.AddComponent<ContactRecorder>(j, true);
     GameObject& hero = Hero({3, 0, 0});
     engine.StepFrames(3);
     j.lines.clear();
@@ -215,7 +215,7 @@ TEST_F(PhysicsComponents, TriggerSwitchedOnAroundTheHeroReportsHimEntering) {
     GameObject& zone = engine.CreateObject("zone");
     zone.SetActive(false);
     zone.AddComponent<BoxCollider>().SetIsTrigger(true);
-    zone.AddComponent<Recorder>(j);
+    zone.AddComponent<ContactRecorder>(j);
     engine.StepFrames(3);
     EXPECT_TRUE(j.lines.empty());
     zone.SetActive(true);

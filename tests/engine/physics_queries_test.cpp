@@ -14,8 +14,8 @@ using namespace engine;
 
 namespace {
 
-const glm::vec3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
-const int kTiles = 1 << Layers::Tiles;
+const glm::vec3 kQueryX(1, 0, 0), kQueryY(0, 1, 0), kQueryZ(0, 0, 1);
+const int kTileLayer = 1 << Layers::Tiles;
 
 class PhysicsQueries : public ::testing::Test {
 protected:
@@ -31,20 +31,20 @@ TEST_F(PhysicsQueries, RayFromATileCentreFindsTheNeighbourNotItself) {
     Tile({2, 0, 0});
     Tile({0, 1, 0});   // above: not on the ray
 
-    auto hit = world.Raycast({0, 0, 0}, kX, 1.0f, kTiles);
+    auto hit = world.Raycast({0, 0, 0}, kQueryX, 1.0f, kTileLayer);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, east);
     EXPECT_EQ(hit->distance, 0.5f);
     EXPECT_EQ(hit->point, glm::vec3(0.5f, 0, 0));
-    EXPECT_EQ(hit->normal, -kX);
+    EXPECT_EQ(hit->normal, -kQueryX);
 
     // Exactly as long as the gap: still the neighbour; shorter: nothing.
-    EXPECT_TRUE(world.Raycast({0, 0, 0}, kX, 0.5f, kTiles));
-    EXPECT_FALSE(world.Raycast({0, 0, 0}, kX, 0.49f, kTiles));
+    EXPECT_TRUE(world.Raycast({0, 0, 0}, kQueryX, 0.5f, kTileLayer));
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, kQueryX, 0.49f, kTileLayer));
     // Westwards there is only the tile the ray starts in.
-    EXPECT_FALSE(world.Raycast({0, 0, 0}, -kX, 1.0f, kTiles));
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, -kQueryX, 1.0f, kTileLayer));
     // Every hit of a length-3 ray: the two tiles east, never the start tile.
-    auto all = world.RaycastAll({0, 0, 0}, kX, 3.0f, kTiles);
+    auto all = world.RaycastAll({0, 0, 0}, kQueryX, 3.0f, kTileLayer);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].collider, east);
     EXPECT_EQ(all[1].distance, 1.5f);
@@ -54,12 +54,12 @@ TEST_F(PhysicsQueries, RayFromATileCentreFindsTheNeighbourNotItself) {
 TEST_F(PhysicsQueries, RayFromAboveATileLandsOnItsTop) {
     // Start-up and dismount rays start half a tile above a tile's top face.
     ColliderId floor = Tile({3, 0, -2});
-    auto hit = world.Raycast({3, 1, -2}, -kY, PhysicsWorld::kInfinity, kTiles);
+    auto hit = world.Raycast({3, 1, -2}, -kQueryY, PhysicsWorld::kInfinity, kTileLayer);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, floor);
     EXPECT_EQ(hit->distance, 0.5f);
-    EXPECT_EQ(hit->normal, kY);
-    EXPECT_FALSE(world.Raycast({4, 1, -2}, -kY, PhysicsWorld::kInfinity, kTiles));   // a hole
+    EXPECT_EQ(hit->normal, kQueryY);
+    EXPECT_FALSE(world.Raycast({4, 1, -2}, -kQueryY, PhysicsWorld::kInfinity, kTileLayer));   // a hole
 }
 
 TEST_F(PhysicsQueries, MasksTriggersAndDisabledColliders) {
@@ -68,10 +68,10 @@ TEST_F(PhysicsQueries, MasksTriggersAndDisabledColliders) {
     ColliderId ignored = Tile({1, 0, 0}, Layers::IgnoreRaycast);
 
     auto first = [&](int mask) {
-        auto hit = world.Raycast({0, 0, 0}, kX, 10.0f, mask);
+        auto hit = world.Raycast({0, 0, 0}, kQueryX, 10.0f, mask);
         return hit ? hit->collider : ColliderId{};
     };
-    EXPECT_EQ(first(kTiles), tile);
+    EXPECT_EQ(first(kTileLayer), tile);
     EXPECT_EQ(first(LayerMask::GetMask("Enemies", "Tiles")), enemy);
     EXPECT_EQ(first(Layers::DefaultRaycastLayers), enemy);   // skips "Ignore Raycast"
     EXPECT_EQ(first(Layers::AllLayers), ignored);
@@ -86,35 +86,35 @@ TEST_F(PhysicsQueries, MasksTriggersAndDisabledColliders) {
     world.queriesHitTriggers = true;
 
     world.SetEnabled(tile, false);
-    EXPECT_EQ(first(kTiles), ColliderId{});
+    EXPECT_EQ(first(kTileLayer), ColliderId{});
     world.SetEnabled(tile, true);
     world.SetLayer(tile, Layers::Player);
-    EXPECT_EQ(first(kTiles), ColliderId{});
+    EXPECT_EQ(first(kTileLayer), ColliderId{});
     EXPECT_EQ(first(LayerMask::GetMask("Player")), tile);
-    EXPECT_EQ(world.RaycastAll({0, 0, 0}, kX, 10.0f, Layers::AllLayers).size(), 3u);
+    EXPECT_EQ(world.RaycastAll({0, 0, 0}, kQueryX, 10.0f, Layers::AllLayers).size(), 3u);
     world.SetLayer(tile, 40);   // outside 0..31: in no mask
-    EXPECT_EQ(world.RaycastAll({0, 0, 0}, kX, 10.0f, Layers::AllLayers).size(), 2u);
+    EXPECT_EQ(world.RaycastAll({0, 0, 0}, kQueryX, 10.0f, Layers::AllLayers).size(), 2u);
 }
 
 TEST_F(PhysicsQueries, DirectionIsNormalisedAndDegenerateQueriesFindNothing) {
     Tile({3, 0, 0});
-    auto hit = world.Raycast({0, 0, 0}, {7, 0, 0}, 10.0f, kTiles);
+    auto hit = world.Raycast({0, 0, 0}, {7, 0, 0}, 10.0f, kTileLayer);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->distance, 2.5f);
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, 10.0f));
-    EXPECT_FALSE(world.Raycast({0, 0, 0}, kX, -1.0f));
-    EXPECT_FALSE(world.SphereCast({0, 0, 0}, -0.1f, kX, 10.0f));
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, kQueryX, -1.0f));
+    EXPECT_FALSE(world.SphereCast({0, 0, 0}, -0.1f, kQueryX, 10.0f));
     EXPECT_TRUE(world.OverlapSphere({3, 0, 0}, -1.0f).empty());
 }
 
 TEST_F(PhysicsQueries, EndlessRaysEndInEmptyAndSparseWorlds) {
-    EXPECT_FALSE(world.Raycast({0, 0, 0}, kX));
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, kQueryX));
     EXPECT_TRUE(world.RaycastAll({0, 0, 0}, {1, 2, 3}).empty());
     ColliderId far = Tile({400, 0, 0});
-    auto hit = world.Raycast({0, 0, 0}, kX);
+    auto hit = world.Raycast({0, 0, 0}, kQueryX);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, far);
-    EXPECT_TRUE(world.RaycastAll({0, 0, 0}, -kX).empty());
+    EXPECT_TRUE(world.RaycastAll({0, 0, 0}, -kQueryX).empty());
     EXPECT_TRUE(world.RaycastAll({0, 0, 0}, {1, 0.01f, 0}).empty());   // passes above it
 }
 
@@ -133,27 +133,27 @@ TEST_F(PhysicsQueries, RaycastAllReportsEachColliderOnceNearestFirst) {
 
 TEST_F(PhysicsQueries, SphereCastReportsTravelAndContactPoint) {
     ColliderId target = Tile({0, 0, 5});
-    auto hit = world.SphereCast({0, 0.2f, 0}, 0.1f, kZ, 10.0f);
+    auto hit = world.SphereCast({0, 0.2f, 0}, 0.1f, kQueryZ, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, target);
     EXPECT_NEAR(hit->distance, 4.4f, 1e-5f);
     EXPECT_NEAR(glm::length(hit->point - glm::vec3(0, 0.2f, 4.5f)), 0.0f, 1e-5f);
-    EXPECT_FALSE(world.SphereCast({0, 0.2f, 0}, 0.1f, kZ, 4.39f));
+    EXPECT_FALSE(world.SphereCast({0, 0.2f, 0}, 0.1f, kQueryZ, 4.39f));
     // The sphere's width reaches a tile the centre line misses.
-    EXPECT_TRUE(world.SphereCast({0.55f, 0, 0}, 0.1f, kZ, 10.0f));
-    EXPECT_FALSE(world.SphereCast({0.61f, 0, 0}, 0.1f, kZ, 10.0f));
+    EXPECT_TRUE(world.SphereCast({0.55f, 0, 0}, 0.1f, kQueryZ, 10.0f));
+    EXPECT_FALSE(world.SphereCast({0.61f, 0, 0}, 0.1f, kQueryZ, 10.0f));
 }
 
 TEST_F(PhysicsQueries, SphereCastPassesWhatItStartsInsideAndFindsWhatIsBeyond) {
     Tile({0, 0, 0});   // the caster's own cell
     ColliderId body = world.Add({SphereShape{{0, 0, 0.3f}, 0.25f}, Layers::Player});
     ColliderId next = Tile({0, 0, 2});
-    auto hit = world.SphereCast({0, 0, 0}, 0.125f, kZ, 5.0f);
+    auto hit = world.SphereCast({0, 0, 0}, 0.125f, kQueryZ, 5.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, next);
     // Touching at the start counts, at distance 0.
     world.SetShape(body, SphereShape{{0, 0, 0.375f}, 0.25f});
-    auto touching = world.SphereCast({0, 0, 0}, 0.125f, kZ, 5.0f, LayerMask::GetMask("Player"));
+    auto touching = world.SphereCast({0, 0, 0}, 0.125f, kQueryZ, 5.0f, LayerMask::GetMask("Player"));
     ASSERT_TRUE(touching);
     EXPECT_EQ(touching->collider, body);
     EXPECT_NEAR(touching->distance, 0.0f, 1e-6f);
@@ -168,7 +168,7 @@ TEST_F(PhysicsQueries, OverlapSphereCountsTouchingAndDefaultsToEveryLayer) {
     EXPECT_EQ(found, (std::vector<ColliderId>{a, b}));
     EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 0.5f).size(), 1u);    // touches a's face
     EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 0.49f).empty());
-    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.5f, kTiles).size(), 0u);
+    EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.5f, kTileLayer).size(), 0u);
 }
 
 TEST(PhysicsLayers, NamesAndMasks) {

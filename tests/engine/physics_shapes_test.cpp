@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 constexpr float kEps = 1e-5f;
-const glm::vec3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+const glm::vec3 kShapeX(1, 0, 0), kShapeY(0, 1, 0), kShapeZ(0, 0, 1);
 
 BoxShape Cube(glm::vec3 c, glm::vec3 eulerDegrees = glm::vec3(0.0f)) { return {c, glm::vec3(0.5f), EulerToQuat(eulerDegrees)}; }
 
@@ -28,15 +28,15 @@ TEST(PhysicsShapes, RayEntersNearestFaceWithOutwardNormal) {
         glm::vec3 normal;
     };
     const Case cases[] = {
-        {"cube ahead", Cube({3, 0, 0}), {0, 0, 0}, kX, 2.5f, -kX},
-        {"cube from above", Cube({0, -2, 0}), {0, 0, 0}, -kY, 1.5f, kY},
-        {"cube turned 90 about y", Cube({0, 0, 2}, {0, 90, 0}), {0, 0, 0}, kZ, 1.5f, -kZ},
-        {"cube turned 45 about y, off the edge", Cube({2, 0, 0}, {0, 45, 0}), {0, 0, 0.1f}, kX,
+        {"cube ahead", Cube({3, 0, 0}), {0, 0, 0}, kShapeX, 2.5f, -kShapeX},
+        {"cube from above", Cube({0, -2, 0}), {0, 0, 0}, -kShapeY, 1.5f, kShapeY},
+        {"cube turned 90 about y", Cube({0, 0, 2}, {0, 90, 0}), {0, 0, 0}, kShapeZ, 1.5f, -kShapeZ},
+        {"cube turned 45 about y, off the edge", Cube({2, 0, 0}, {0, 45, 0}), {0, 0, 0.1f}, kShapeX,
          2.0f - std::sqrt(0.5f) + 0.1f, glm::normalize(glm::vec3(-1, 0, 1))},
-        {"sphere", SphereShape{{0, 0, 5}, 1.0f}, {0, 0, 0}, kZ, 4.0f, -kZ},
-        {"capsule side", CapsuleShape{{2, -1, 0}, {2, 1, 0}, 0.5f}, {0, 0, 0}, kX, 1.5f, -kX},
-        {"capsule end, along its axis", CapsuleShape{{0, 3, 0}, {0, 5, 0}, 0.5f}, {0, 0, 0}, kY, 2.5f, -kY},
-        {"capsule end sphere, off axis", CapsuleShape{{3, 0, 0}, {5, 0, 0}, 1.0f}, {0, 0, 0.6f}, kX, 3.0f - 0.8f, glm::vec3(-0.8f, 0, 0.6f)},
+        {"sphere", SphereShape{{0, 0, 5}, 1.0f}, {0, 0, 0}, kShapeZ, 4.0f, -kShapeZ},
+        {"capsule side", CapsuleShape{{2, -1, 0}, {2, 1, 0}, 0.5f}, {0, 0, 0}, kShapeX, 1.5f, -kShapeX},
+        {"capsule end, along its axis", CapsuleShape{{0, 3, 0}, {0, 5, 0}, 0.5f}, {0, 0, 0}, kShapeY, 2.5f, -kShapeY},
+        {"capsule end sphere, off axis", CapsuleShape{{3, 0, 0}, {5, 0, 0}, 1.0f}, {0, 0, 0.6f}, kShapeX, 3.0f - 0.8f, glm::vec3(-0.8f, 0, 0.6f)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,15 +54,15 @@ TEST(PhysicsShapes, RayDoesNotEnterWhatHoldsItsOriginNorWhatItOnlyGrazes) {
         glm::vec3 origin, dir;
     };
     const Case cases[] = {
-        {"origin at a cube's centre", Cube({0, 0, 0}), {0, 0, 0}, kX},
-        {"origin inside a turned cube", Cube({0, 0, 0}, {10, 30, 0}), {0.2f, 0.1f, 0}, -kX},
-        {"origin inside a sphere", SphereShape{{0, 0, 0}, 1.0f}, {0.5f, 0, 0}, kX},
-        {"origin inside a capsule", CapsuleShape{{0, -1, 0}, {0, 1, 0}, 0.3f}, {0, 0.9f, 0.1f}, kZ},
-        {"on a face, heading out", Cube({0, 0, 0}), {0.5f, 0, 0}, kX},
-        {"along a face", Cube({0, 0, 0}), {-2, 0.5f, 0}, kX},
-        {"through an edge only", Cube({0, 0, 0}), {-2, 0.5f, 0.5f}, kX},
-        {"past a sphere", SphereShape{{0, 0, 3}, 1.0f}, {1.01f, 0, 0}, kZ},
-        {"behind the origin", Cube({-3, 0, 0}), {0, 0, 0}, kX},
+        {"origin at a cube's centre", Cube({0, 0, 0}), {0, 0, 0}, kShapeX},
+        {"origin inside a turned cube", Cube({0, 0, 0}, {10, 30, 0}), {0.2f, 0.1f, 0}, -kShapeX},
+        {"origin inside a sphere", SphereShape{{0, 0, 0}, 1.0f}, {0.5f, 0, 0}, kShapeX},
+        {"origin inside a capsule", CapsuleShape{{0, -1, 0}, {0, 1, 0}, 0.3f}, {0, 0.9f, 0.1f}, kShapeZ},
+        {"on a face, heading out", Cube({0, 0, 0}), {0.5f, 0, 0}, kShapeX},
+        {"along a face", Cube({0, 0, 0}), {-2, 0.5f, 0}, kShapeX},
+        {"through an edge only", Cube({0, 0, 0}), {-2, 0.5f, 0.5f}, kShapeX},
+        {"past a sphere", SphereShape{{0, 0, 3}, 1.0f}, {1.01f, 0, 0}, kShapeZ},
+        {"behind the origin", Cube({-3, 0, 0}), {0, 0, 0}, kShapeX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,45 +71,45 @@ TEST(PhysicsShapes, RayDoesNotEnterWhatHoldsItsOriginNorWhatItOnlyGrazes) {
 }
 
 TEST(PhysicsShapes, RayOnTheSurfaceHeadingInHitsAtZero) {
-    auto hit = Cast(Cube({0, 0, 0}), {-0.5f, 0, 0}, kX, 1.0f);
+    auto hit = Cast(Cube({0, 0, 0}), {-0.5f, 0, 0}, kShapeX, 1.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->distance, 0.0f);
-    EXPECT_EQ(hit->normal, -kX);
+    EXPECT_EQ(hit->normal, -kShapeX);
 }
 
 TEST(PhysicsShapes, RayStopsAtItsLength) {
-    EXPECT_FALSE(Cast(Cube({1, 0, 0}), {0, 0, 0}, kX, 0.49f));
-    EXPECT_TRUE(Cast(Cube({1, 0, 0}), {0, 0, 0}, kX, 0.5f));
+    EXPECT_FALSE(Cast(Cube({1, 0, 0}), {0, 0, 0}, kShapeX, 0.49f));
+    EXPECT_TRUE(Cast(Cube({1, 0, 0}), {0, 0, 0}, kShapeX, 0.5f));
 }
 
 TEST(PhysicsShapes, SweptSphereMeetsFacesEdgesAndCorners) {
     const Shape box = Cube({0, 0, 3});
     const float r = 0.1f;
     // Face: the sphere's front reaches z = 2.5.
-    auto face = Cast(box, {0, 0.3f, 0}, kZ, 10.0f, r);
+    auto face = Cast(box, {0, 0.3f, 0}, kShapeZ, 10.0f, r);
     ASSERT_TRUE(face);
     EXPECT_NEAR(face->distance, 2.4f, kEps);
-    EXPECT_NEAR(glm::length(face->normal - -kZ), 0.0f, kEps);
+    EXPECT_NEAR(glm::length(face->normal - -kShapeZ), 0.0f, kEps);
     // Edge: passing 0.05 beyond the x = 0.5 edge, it touches the edge before the plane z = 2.5.
-    auto edge = Cast(box, {0.55f, 0, 0}, kZ, 10.0f, r);
+    auto edge = Cast(box, {0.55f, 0, 0}, kShapeZ, 10.0f, r);
     ASSERT_TRUE(edge);
     EXPECT_NEAR(edge->distance, 2.5f - std::sqrt(r * r - 0.05f * 0.05f), kEps);
     EXPECT_GT(edge->normal.x, 0.0f);
     // Corner: 0.05 beyond both x and y edges.
-    auto corner = Cast(box, {0.55f, 0.55f, 0}, kZ, 10.0f, r);
+    auto corner = Cast(box, {0.55f, 0.55f, 0}, kShapeZ, 10.0f, r);
     ASSERT_TRUE(corner);
     EXPECT_NEAR(corner->distance, 2.5f - std::sqrt(r * r - 2 * 0.05f * 0.05f), kEps);
     // Just wide of the rounded edge.
-    EXPECT_FALSE(Cast(box, {0.61f, 0, 0}, kZ, 10.0f, r));
+    EXPECT_FALSE(Cast(box, {0.61f, 0, 0}, kShapeZ, 10.0f, r));
     // Spheres and capsules grow by the radius.
-    auto sphere = Cast(SphereShape{{0, 0, 3}, 0.5f}, {0, 0, 0}, kZ, 10.0f, r);
+    auto sphere = Cast(SphereShape{{0, 0, 3}, 0.5f}, {0, 0, 0}, kShapeZ, 10.0f, r);
     ASSERT_TRUE(sphere);
     EXPECT_NEAR(sphere->distance, 2.4f, kEps);
 }
 
 TEST(PhysicsShapes, SweptSphereIgnoresWhatItStartsInAndHitsWhatItStartsTouching) {
-    EXPECT_FALSE(Cast(Cube({0, 0, 0.55f}), {0, 0, 0}, kZ, 10.0f, 0.1f));   // overlapping by 0.05
-    auto touching = Cast(Cube({0, 0, 0.625f}), {0, 0, 0}, kZ, 10.0f, 0.125f);
+    EXPECT_FALSE(Cast(Cube({0, 0, 0.55f}), {0, 0, 0}, kShapeZ, 10.0f, 0.1f));   // overlapping by 0.05
+    auto touching = Cast(Cube({0, 0, 0.625f}), {0, 0, 0}, kShapeZ, 10.0f, 0.125f);
     ASSERT_TRUE(touching);
     EXPECT_EQ(touching->distance, 0.0f);
 }

@@ -22,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-struct Counter {
+struct ClickCounter {
     int clicks = 0;
     std::vector<float> values;
     std::vector<bool> toggles;
@@ -53,7 +53,7 @@ protected:
         GameObject& go = Element(name, nullptr, glm::vec2(0.5f), glm::vec2(0.5f), position, size);
         go.AddComponent<Image>();
         auto& button = go.AddComponent<Button>();
-        button.onClick().AddListener(UIEvent<>::Handler::Bind<&Counter::Click>(&counter));
+        button.onClick().AddListener(UIEvent<>::Handler::Bind<&ClickCounter::Click>(&counter));
         return button;
     }
     ScreenRect RectOf(GameObject& go) {
@@ -71,7 +71,7 @@ protected:
 
     GameObject* canvasObject;
     Canvas* canvas;
-    Counter counter;
+    ClickCounter counter;
 };
 
 TEST_F(UITest, AnchoredRectanglesHoldOnLandscapePortraitAnd4K) {
@@ -167,7 +167,7 @@ TEST_F(UITest, SlidersAndTogglesNotifyPlayerChangesOnly) {
     GameObject& go = Element("Volume", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
     go.AddComponent<Image>();
     auto& slider = go.AddComponent<Slider>();
-    slider.onValueChanged().AddListener(UIEvent<float>::Handler::Bind<&Counter::Value>(&counter));
+    slider.onValueChanged().AddListener(UIEvent<float>::Handler::Bind<&ClickCounter::Value>(&counter));
     slider.SetValueWithoutNotify(0.5f);
     EXPECT_TRUE(counter.values.empty());
     touches().FingerDown(1, {440, 360});   // the left end
@@ -185,7 +185,7 @@ TEST_F(UITest, SlidersAndTogglesNotifyPlayerChangesOnly) {
     GameObject& t = Element("Mute", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {60, 60});
     GameObject& check = Element("Check", &t, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto& toggle = t.AddComponent<Toggle>();
-    toggle.onValueChanged().AddListener(UIEvent<bool>::Handler::Bind<&Counter::Flag>(&counter));
+    toggle.onValueChanged().AddListener(UIEvent<bool>::Handler::Bind<&ClickCounter::Flag>(&counter));
     toggle.SetIsOnWithoutNotify(false);
     (void)check;
     Tap({640, 560}, {640, 560});

@@ -19,14 +19,14 @@ using engine::PlayerLoopSystem;
 
 namespace {
 
-struct Counter {
+struct TickCounter {
     int runs = 0;
     std::function<void()> action;
     void Run() {
         ++runs;
         if (action) action();
     }
-    Delegate<void()> Callback() { return Delegate<void()>::Bind<&Counter::Run>(this); }
+    Delegate<void()> Callback() { return Delegate<void()>::Bind<&TickCounter::Run>(this); }
 };
 
 class TickerTest : public EngineTest {
@@ -42,7 +42,7 @@ protected:
         for (auto& child : *update->subSystemList) n += child.type == engine::TypeId::Of<Ticker>();
         return n;
     }
-    Counter a, b;
+    TickCounter a, b;
 };
 
 TEST_F(TickerTest, RunsFirstInTheUpdatePhaseOnceTheFirstSceneHasLoaded) {
@@ -119,7 +119,7 @@ TEST_F(TickerTest, AFailingCallbackEndsThatTickAndIsLogged) {
 
 TEST_F(TickerTest, ACallbackMayChangeTheRegistryWhileItIsWalked) {
     LoadFirstScene();
-    Counter c;
+    TickCounter c;
     a.action = [&] {
         Ticker::RemoveFunction(a.Callback());    // its own entry
         Ticker::AddFunction(1.0f, c.Callback());

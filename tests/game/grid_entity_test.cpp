@@ -117,20 +117,20 @@ struct CubeSpec {
     const char* fields;   // nullptr: a cube without a Tile
 };
 
-struct StepCase {
+struct MoveCase {
     const char* name;
     std::vector<CubeSpec> cubes;
     glm::ivec3 start;
     O startFace;
     D direction;
     std::optional<std::tuple<glm::ivec3, O, float, const char*>> result;   // tile, face, heading, callback
-    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class Steps : public GridWorld, public ::testing::WithParamInterface<StepCase> {};
+class Steps : public GridWorld, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(Steps, MoveExactlyAsBothFacesAllow) {
-    const StepCase& c = GetParam();
+    const MoveCase& c = GetParam();
     for (const CubeSpec& cube : c.cubes) {
         if (cube.fields) AddTile(cube.cell, Json::parse(cube.fields));
         else AddCube(cube.cell);
@@ -179,117 +179,117 @@ TEST_P(Steps, MoveExactlyAsBothFacesAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Grid, Steps,
     ::testing::Values(
-        StepCase{"Walk",
+        MoveCase{"Walk",
                  {{{0, 0, 0}, R"({"m_topDirections": ["East"]})"}, {{1, 0, 0}, R"({"m_topDirections": ["West"]})"}},
                  {0, 0, 0}, O::OnTile, D::East,
                  std::tuple{glm::ivec3(1, 0, 0), O::OnTile, 0.5f * pi, "OnTranslate"}},
-        StepCase{"WalkSouthHeading",
+        MoveCase{"WalkSouthHeading",
                  {{{0, 0, 0}, R"({"m_topDirections": ["South"]})"}, {{0, 0, -1}, R"({"m_topDirections": ["North"]})"}},
                  {0, 0, 0}, O::OnTile, D::South,
                  std::tuple{glm::ivec3(0, 0, -1), O::OnTile, pi, "OnTranslate"}},
         // The neighbour does not list West. East on a top face normally means a climb
         // down, and both faces here would allow one: the hit ends the attempt.
-        StepCase{"WalkRefusedByNeighbourNoClimb",
+        MoveCase{"WalkRefusedByNeighbourNoClimb",
                  {{{0, 0, 0}, R"({"m_topDirections": ["East"], "m_rightDirections": ["West"]})"}, {{1, 0, 0}, "{}"}},
                  {0, 0, 0}, O::OnTile, D::East, std::nullopt},
-        StepCase{"WalkRefusedByOwnFace",
+        MoveCase{"WalkRefusedByOwnFace",
                  {{{0, 0, 0}, "{}"}, {{1, 0, 0}, R"({"m_topDirections": ["West"]})"}},
                  {0, 0, 0}, O::OnTile, D::East, std::nullopt},
-        StepCase{"WalkOntoDisabledTop",
+        MoveCase{"WalkOntoDisabledTop",
                  {{{0, 0, 0}, R"({"m_topDirections": ["East"]})"},
                   {{1, 0, 0}, R"({"m_topEnabled": false, "m_topDirections": ["West"]})"}},
                  {0, 0, 0}, O::OnTile, D::East, std::nullopt},
         // A floor that became a hole: on the tile layer, no Tile.
-        StepCase{"RayHitsHole",
+        MoveCase{"RayHitsHole",
                  {{{0, 0, 0}, R"({"m_topDirections": ["East"], "m_rightDirections": ["West"]})"}, {{1, 0, 0}, nullptr}},
                  {0, 0, 0}, O::OnTile, D::East, std::nullopt},
         // Mount onto the south face of the tile above the empty cell ahead: the entity's
         // place does not change (it stands in front of the wall), its heading faces it.
-        StepCase{"MountNorth",
+        MoveCase{"MountNorth",
                  {{{0, 0, 0}, R"({"m_topDirections": ["North"]})"}, {{0, 1, 1}, R"({"m_backDirections": ["South"]})"}},
                  {0, 0, 0}, O::OnTile, D::North,
                  std::tuple{glm::ivec3(0, 1, 1), O::SouthOfTile, 0.0f, "OnMounting"}},
-        StepCase{"MountWest",
+        MoveCase{"MountWest",
                  {{{0, 0, 0}, R"({"m_topDirections": ["West"]})"}, {{-1, 1, 0}, R"({"m_rightDirections": ["East"]})"}},
                  {0, 0, 0}, O::OnTile, D::West,
                  std::tuple{glm::ivec3(-1, 1, 0), O::EastOfTile, 1.5f * pi, "OnMounting"}},
-        StepCase{"MountRefusedByWall",
+        MoveCase{"MountRefusedByWall",
                  {{{0, 0, 0}, R"({"m_topDirections": ["North"]})"}, {{0, 1, 1}, R"({"m_backDirections": ["North"]})"}},
                  {0, 0, 0}, O::OnTile, D::North, std::nullopt},
-        StepCase{"MountRefusedByOwnFace",
+        MoveCase{"MountRefusedByOwnFace",
                  {{{0, 0, 0}, "{}"}, {{0, 1, 1}, R"({"m_backDirections": ["South"]})"}},
                  {0, 0, 0}, O::OnTile, D::North, std::nullopt},
-        StepCase{"MountNothingAbove", {{{0, 0, 0}, R"({"m_topDirections": ["North"]})"}},
+        MoveCase{"MountNothingAbove", {{{0, 0, 0}, R"({"m_topDirections": ["North"]})"}},
                  {0, 0, 0}, O::OnTile, D::North, std::nullopt},
-        StepCase{"MountOntoHole",
+        MoveCase{"MountOntoHole",
                  {{{0, 0, 0}, R"({"m_topDirections": ["North"]})"}, {{0, 1, 1}, nullptr}},
                  {0, 0, 0}, O::OnTile, D::North, std::nullopt},
-        StepCase{"ClimbDownEast", {{{0, 0, 0}, R"({"m_topDirections": ["East"], "m_rightDirections": ["West"]})"}},
+        MoveCase{"ClimbDownEast", {{{0, 0, 0}, R"({"m_topDirections": ["East"], "m_rightDirections": ["West"]})"}},
                  {0, 0, 0}, O::OnTile, D::East,
                  std::tuple{glm::ivec3(0, 0, 0), O::EastOfTile, 1.5f * pi, "OnClimbDown"}},
-        StepCase{"ClimbDownSouth", {{{0, 0, 0}, R"({"m_topDirections": ["South"], "m_backDirections": ["North"]})"}},
+        MoveCase{"ClimbDownSouth", {{{0, 0, 0}, R"({"m_topDirections": ["South"], "m_backDirections": ["North"]})"}},
                  {0, 0, 0}, O::OnTile, D::South,
                  std::tuple{glm::ivec3(0, 0, 0), O::SouthOfTile, 0.0f, "OnClimbDown"}},
-        StepCase{"ClimbDownNeedsTheSideFace", {{{0, 0, 0}, R"({"m_topDirections": ["East"]})"}},
+        MoveCase{"ClimbDownNeedsTheSideFace", {{{0, 0, 0}, R"({"m_topDirections": ["East"]})"}},
                  {0, 0, 0}, O::OnTile, D::East, std::nullopt},
-        StepCase{"ClimbDownNeedsTheTop", {{{0, 0, 0}, R"({"m_rightDirections": ["West"]})"}},
+        MoveCase{"ClimbDownNeedsTheTop", {{{0, 0, 0}, R"({"m_rightDirections": ["West"]})"}},
                  {0, 0, 0}, O::OnTile, D::East, std::nullopt},
-        StepCase{"ClimbUpFromEastFace", {{{0, 0, 0}, R"({"m_topDirections": ["East"], "m_rightDirections": ["West"]})"}},
+        MoveCase{"ClimbUpFromEastFace", {{{0, 0, 0}, R"({"m_topDirections": ["East"], "m_rightDirections": ["West"]})"}},
                  {0, 0, 0}, O::EastOfTile, D::West,
                  std::tuple{glm::ivec3(0, 0, 0), O::OnTile, 1.5f * pi, "OnClimbUp"}},
-        StepCase{"ClimbUpFromSouthFace", {{{0, 0, 0}, R"({"m_topDirections": ["South"], "m_backDirections": ["North"]})"}},
+        MoveCase{"ClimbUpFromSouthFace", {{{0, 0, 0}, R"({"m_topDirections": ["South"], "m_backDirections": ["North"]})"}},
                  {0, 0, 0}, O::SouthOfTile, D::North,
                  std::tuple{glm::ivec3(0, 0, 0), O::OnTile, 0.0f, "OnClimbUp"}},
-        StepCase{"ClimbUpNeedsTheTop", {{{0, 0, 0}, R"({"m_rightDirections": ["West"]})"}},
+        MoveCase{"ClimbUpNeedsTheTop", {{{0, 0, 0}, R"({"m_rightDirections": ["West"]})"}},
                  {0, 0, 0}, O::EastOfTile, D::West, std::nullopt},
         // Up the wall: the tile above is hit, so this is a walk on the east faces.
-        StepCase{"WalkUpEastWall",
+        MoveCase{"WalkUpEastWall",
                  {{{0, 0, 0}, R"({"m_rightDirections": ["West"], "m_topDirections": ["East"]})"},
                   {{0, 1, 0}, R"({"m_rightDirections": ["East"]})"}},
                  {0, 0, 0}, O::EastOfTile, D::West,
                  std::tuple{glm::ivec3(0, 1, 0), O::EastOfTile, 1.5f * pi, "OnTranslate"}},
-        StepCase{"WalkDownSouthWall",
+        MoveCase{"WalkDownSouthWall",
                  {{{0, 1, 0}, R"({"m_backDirections": ["South"]})"}, {{0, 0, 0}, R"({"m_backDirections": ["North"]})"}},
                  {0, 1, 0}, O::SouthOfTile, D::South,
                  std::tuple{glm::ivec3(0, 0, 0), O::SouthOfTile, 0.0f, "OnTranslate"}},
-        StepCase{"WalkUpWallRefusedAbove",
+        MoveCase{"WalkUpWallRefusedAbove",
                  {{{0, 0, 0}, R"({"m_rightDirections": ["West"], "m_topDirections": ["East"]})"}, {{0, 1, 0}, "{}"}},
                  {0, 0, 0}, O::EastOfTile, D::West, std::nullopt},
-        StepCase{"WalkAlongSouthFaces",
+        MoveCase{"WalkAlongSouthFaces",
                  {{{0, 0, 0}, R"({"m_backDirections": ["East"]})"}, {{1, 0, 0}, R"({"m_backDirections": ["West"]})"}},
                  {0, 0, 0}, O::SouthOfTile, D::East,
                  std::tuple{glm::ivec3(1, 0, 0), O::SouthOfTile, 0.0f, "OnTranslate"}},
-        StepCase{"WalkAlongEastFaces",
+        MoveCase{"WalkAlongEastFaces",
                  {{{0, 0, 0}, R"({"m_rightDirections": ["North"]})"}, {{0, 0, 1}, R"({"m_rightDirections": ["South"]})"}},
                  {0, 0, 0}, O::EastOfTile, D::North,
                  std::tuple{glm::ivec3(0, 0, 1), O::EastOfTile, 1.5f * pi, "OnTranslate"}},
         // Dismount: one unit down from the cell beside the face.
-        StepCase{"DismountEast",
+        MoveCase{"DismountEast",
                  {{{0, 1, 0}, R"({"m_rightDirections": ["East"]})"}, {{1, 0, 0}, R"({"m_topDirections": ["West"]})"}},
                  {0, 1, 0}, O::EastOfTile, D::East,
                  std::tuple{glm::ivec3(1, 0, 0), O::OnTile, 0.5f * pi, "OnDismounting"}},
-        StepCase{"DismountSouth",
+        MoveCase{"DismountSouth",
                  {{{0, 1, 0}, R"({"m_backDirections": ["South"]})"}, {{0, 0, -1}, R"({"m_topDirections": ["North"]})"}},
                  {0, 1, 0}, O::SouthOfTile, D::South,
                  std::tuple{glm::ivec3(0, 0, -1), O::OnTile, pi, "OnDismounting"}},
-        StepCase{"DismountRefusedByFloor",
+        MoveCase{"DismountRefusedByFloor",
                  {{{0, 1, 0}, R"({"m_rightDirections": ["East"]})"}, {{1, 0, 0}, R"({"m_topDirections": ["North"]})"}},
                  {0, 1, 0}, O::EastOfTile, D::East, std::nullopt},
-        StepCase{"DismountRefusedByOwnFace",
+        MoveCase{"DismountRefusedByOwnFace",
                  {{{0, 1, 0}, "{}"}, {{1, 0, 0}, R"({"m_topDirections": ["West"]})"}},
                  {0, 1, 0}, O::EastOfTile, D::East, std::nullopt},
         // The floor is two units down: out of the dismount ray's reach.
-        StepCase{"DismountTooHigh",
+        MoveCase{"DismountTooHigh",
                  {{{0, 2, 0}, R"({"m_rightDirections": ["East"]})"}, {{1, 0, 0}, R"({"m_topDirections": ["West"]})"}},
                  {0, 2, 0}, O::EastOfTile, D::East, std::nullopt},
         // Sideways on a face with nothing beside: refused, even with the faces listing it.
-        StepCase{"SouthFaceEastNoHit", {{{0, 0, 0}, R"({"m_backDirections": ["East", "West"]})"}},
+        MoveCase{"SouthFaceEastNoHit", {{{0, 0, 0}, R"({"m_backDirections": ["East", "West"]})"}},
                  {0, 0, 0}, O::SouthOfTile, D::East, std::nullopt},
-        StepCase{"SouthFaceWestNoHit", {{{0, 0, 0}, R"({"m_backDirections": ["East", "West"]})"}},
+        MoveCase{"SouthFaceWestNoHit", {{{0, 0, 0}, R"({"m_backDirections": ["East", "West"]})"}},
                  {0, 0, 0}, O::SouthOfTile, D::West, std::nullopt},
-        StepCase{"EastFaceNorthNoHit", {{{0, 0, 0}, R"({"m_rightDirections": ["North", "South"]})"}},
+        MoveCase{"EastFaceNorthNoHit", {{{0, 0, 0}, R"({"m_rightDirections": ["North", "South"]})"}},
                  {0, 0, 0}, O::EastOfTile, D::North, std::nullopt},
-        StepCase{"EastFaceSouthNoHit", {{{0, 0, 0}, R"({"m_rightDirections": ["North", "South"]})"}},
+        MoveCase{"EastFaceSouthNoHit", {{{0, 0, 0}, R"({"m_rightDirections": ["North", "South"]})"}},
                  {0, 0, 0}, O::EastOfTile, D::South, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

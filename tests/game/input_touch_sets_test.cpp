@@ -90,7 +90,7 @@ TEST_F(TouchSetTest, BothSetsAreFoundByName) {
     EXPECT_THROW(map.FindAction("Touch_Input/Missing", true), engine::NotFound);
 }
 
-class Listener : public InputAction_Map::ITouch_InputActions {
+class TouchListener : public InputAction_Map::ITouch_InputActions {
 public:
     int position = 0, press = 0;
     void OnTouchPosition(const engine::CallbackContext&) override { ++position; }
@@ -99,7 +99,7 @@ public:
 
 TEST_F(TouchSetTest, CallbackObjectsAreRegisteredOnceAndRemovedCleanly) {
     InputAction_Map map;
-    Listener a, b;
+    TouchListener a, b;
     auto view = map.Touch_Input();
     auto& press = view.TouchPress();
     view.AddCallbacks(&a);

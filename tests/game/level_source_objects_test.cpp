@@ -11,7 +11,7 @@ namespace {
 
 using engine::Json;
 
-LevelSource Read(const std::string& text) { return ReadLevelSource(Json::parse(text), "assets/levels/test.json"); }
+LevelSource ReadObjects(const std::string& text) { return ReadLevelSource(Json::parse(text), "assets/levels/test.json"); }
 
 std::vector<std::string> Texts(const LevelSource& level) {
     std::vector<std::string> out;
@@ -19,7 +19,7 @@ std::vector<std::string> Texts(const LevelSource& level) {
     return out;
 }
 
-const Json& TileFields(const Json& document, glm::ivec3 cell) {
+const Json& ObjectTileFields(const Json& document, glm::ivec3 cell) {
     for (const Json& o : document["objects"])
         if (o.value("id", "") == TileId(cell))
             for (const Json& c : o["components"])
@@ -38,13 +38,13 @@ const char* kBridge = R"({
                  "components": [{"type": "Lever_Manager", "fields": {"m_movingPlatforms": ["bridge"]}}]}]})";
 
 TEST(LevelSourceObjectsTest, APlatformsTileAndItsNeighboursAreOpenAtEveryStop) {
-    LevelSource level = Read(kBridge);
+    LevelSource level = ReadObjects(kBridge);
     ASSERT_EQ(level.groups.size(), 1u);
     EXPECT_EQ(level.groups[0].cells, std::vector<glm::ivec3>{glm::ivec3(2, 0, 1)});
     EXPECT_EQ(level.groups[0].offsets, std::vector<glm::ivec3>{glm::ivec3(0, 0, -1)});
     // At its stop the bridge joins (1, 0, 0) and (3, 0, 0); at home it only has its sides to climb
     // down onto. West of (3, 0, 0) is open only while the bridge is there.
-    EXPECT_EQ(TileFields(level.document, {2, 0, 1})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
+    EXPECT_EQ(ObjectTileFields(level.document, {2, 0, 1})["m_topDirections"], Json::parse(R"(["East", "West", "South"])"));
     const std::vector<InputDirections> open = {InputDirections::East, InputDirections::West, InputDirections::South};
     EXPECT_EQ(level.grid.Find({1, 0, 0})->topDirections, open);
     EXPECT_EQ(level.grid.Find({3, 0, 0})->topDirections, open);
@@ -54,13 +54,13 @@ TEST(LevelSourceObjectsTest, APlatformsTileAndItsNeighboursAreOpenAtEveryStop) {
 TEST(LevelSourceObjectsTest, WithoutThePlatformTheFarSideIsUnreachable) {
     std::string text = kBridge;
     text.replace(text.find("[[2, 0, 0]]"), 11, "[]");
-    LevelSource level = Read(text);
+    LevelSource level = ReadObjects(text);
     EXPECT_EQ(Texts(level), (std::vector<std::string>{"tile (2, 0, 1) cannot be reached from a starting tile",
                                                        "tile (3, 0, 0) cannot be reached from a starting tile"}));
 }
 
 TEST(LevelSourceObjectsTest, ATileFromATemplateKeepsItsCellAndItsTileComponent) {
-    LevelSource level = Read(R"({"legend": {"C": {"template": "templates/cracking_floor.json",
+    LevelSource level = ReadObjects(R"({"legend": {"C": {"template": "templates/cracking_floor.json",
                                                    "fields": {"m_IsCrackedTile": true}}},
                                  "layers": [["SC#"]]})");
     const Json* floor = nullptr;
@@ -69,11 +69,11 @@ TEST(LevelSourceObjectsTest, ATileFromATemplateKeepsItsCellAndItsTileComponent) 
     ASSERT_NE(floor, nullptr);
     EXPECT_EQ((*floor)["template"], "templates/cracking_floor.json");
     EXPECT_EQ((*floor)["layer"], "Tiles");
-    EXPECT_EQ(TileFields(level.document, {1, 0, 0})["m_IsCrackedTile"], true);
+    EXPECT_EQ(ObjectTileFields(level.document, {1, 0, 0})["m_IsCrackedTile"], true);
 }
 
 TEST(LevelSourceObjectsTest, TheValidatorNamesEachFaultyObject) {
-    LevelSource level = Read(R"({
+    LevelSource level = ReadObjects(R"({
         "layers": [["S##.##"]],
         "tiles": [{"at": [1, 0, 0], "parent": "slider"}],
         "objects": [
@@ -104,7 +104,7 @@ TEST(LevelSourceObjectsTest, TheValidatorNamesEachFaultyObject) {
 
 TEST(LevelSourceObjectsTest, PlacedCopiesOfTemplatesAreReadWithTheTemplatesComponents) {
     // The lever template moves nothing until the level links it.
-    LevelSource level = Read(R"({"layers": [["S#"]],
+    LevelSource level = ReadObjects(R"({"layers": [["S#"]],
         "objects": [{"id": "lever", "template": "templates/lever.json", "on": [1, 0, 0]}]})");
     ASSERT_EQ(level.objectFindings.size(), 1u);
     EXPECT_EQ(level.objectFindings[0].kind, GridFinding::Kind::LeverWithoutPlatforms);

@@ -81,7 +81,7 @@ protected:
     int enemies = 0;
 };
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
+void ExpectClose(glm::vec3 actual, glm::vec3 expected) {
     EXPECT_NEAR(glm::distance(actual, expected), 0.0f, 1e-5f)
         << fmt::format("({}, {}, {}) instead of ({}, {}, {})", actual.x, actual.y, actual.z, expected.x, expected.y,
                        expected.z);
@@ -106,7 +106,7 @@ TEST_F(AnimationTest, WallStepsOffsetTheBodyBackAndFireTheirTrigger) {
         Board::Current().BeginPlay();   // the gate open again
         animation->Armature()->transform().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
         animation->OnTranslate({c.face, c.direction, grid});
-        ExpectNear(ArmaturePosition(), c.armature);
+        ExpectClose(ArmaturePosition(), c.armature);
         EXPECT_NEAR(std::abs(glm::dot(ArmatureRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
         EXPECT_EQ(FiredTriggers(), std::vector<std::string>{c.trigger});
         EXPECT_FALSE(input->IsReadyForInput());
@@ -133,7 +133,7 @@ TEST_F(AnimationTest, ClimbsMountsAndDismounts) {
         Board::Current().BeginPlay();   // the gate open again
         animation->Armature()->transform().SetLocalPosition(before);
         (animation->*c.callback)({O::OnTile, D::West, grid});
-        ExpectNear(ArmaturePosition(), c.armature.value_or(before));
+        ExpectClose(ArmaturePosition(), c.armature.value_or(before));
         EXPECT_NEAR(std::abs(glm::dot(ArmatureRotation(), glm::angleAxis(c.turn, glm::vec3(0, 1, 0)))), 1.0f, 1e-6f);
         EXPECT_EQ(FiredTriggers(), std::vector<std::string>{c.trigger});
         EXPECT_FALSE(input->IsReadyForInput());
@@ -147,7 +147,7 @@ TEST_F(AnimationTest, AnOrientationOrDirectionOutOfRangeIsRefused) {
 
 TEST_F(AnimationTest, AWalkOnTopIsAStepFromOneTileBehind) {
     ASSERT_TRUE(grid->WalkInDirection(D::East));
-    ExpectNear(ArmaturePosition(), {0, 0, -1});
+    ExpectClose(ArmaturePosition(), {0, 0, -1});
     EXPECT_EQ(FiredTriggers(), std::vector<std::string>{"Move"});
     auto effects = PlayingEffects();
     ASSERT_EQ(effects.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(AnimationTest, DeathAndFallOnlyPlayTheKillHoldsInputForGood) {
     animation->Armature()->transform().SetLocalPosition({0, 0, -1});
     animation->OnFall();
     EXPECT_TRUE(input->IsReadyForInput());
-    ExpectNear(ArmaturePosition(), {0, 0, 0});
+    ExpectClose(ArmaturePosition(), {0, 0, 0});
     EXPECT_TRUE(Fired(Trigger::Fall));
 
     player->KillPlayer(true);
@@ -216,7 +216,7 @@ TEST_F(AnimationTest, TheHeroTurnsToALeverAndPullsItTheWayItPoints) {
         lever.transform().SetEulerAngles({0, c.leverYaw, 0});
         animation->Armature()->transform().SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
         player->TurnLever(c.leverTurned, &lever);
-        ExpectNear(hero->transform().eulerAngles(), {0, 90, 0});
+        ExpectClose(hero->transform().eulerAngles(), {0, 90, 0});
         EXPECT_NEAR(std::abs(glm::dot(ArmatureRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
         EXPECT_EQ(FiredTriggers(), std::vector<std::string>{c.trigger});
         engine::Destroy(&lever);
