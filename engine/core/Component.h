@@ -57,10 +57,11 @@ protected:
     virtual void OnEnable() {}
     virtual void Start() {}
     // The engine calls these only while they may have work: the inherited empty ones tell it
-    // they have none, and are not called again.
-    virtual void FixedUpdate() { m_inherited |= PhaseBit(FixedUpdatePhase); }
-    virtual void Update() { m_inherited |= PhaseBit(UpdatePhase); }
-    virtual void LateUpdate() { m_inherited |= PhaseBit(LateUpdatePhase); }
+    // they have none, and are not called again, nor on any later component of the same type
+    // (an override never calls these).
+    virtual void FixedUpdate() { Inherited(FixedUpdatePhase); }
+    virtual void Update() { Inherited(UpdatePhase); }
+    virtual void LateUpdate() { Inherited(LateUpdatePhase); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -73,6 +74,7 @@ private:
     friend class Engine;
     friend class Lifecycle;
     friend class BehaviourList;
+    void Inherited(BehaviourPhase phase);
 
     GameObject* m_gameObject = nullptr;
     bool m_enabled = true;

@@ -314,6 +314,7 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::ListBehaviours(Component& component) {
+    component.m_inherited |= InheritedPhasesOf(typeid(component));
     component.m_listedBy = this;
     for (auto& list : m_behaviours) list.Add(component);
 }
