@@ -76,16 +76,18 @@ private:
     friend class BehaviourList;
     void Inherited(BehaviourPhase phase);
 
+    // In this order so that nothing pads between them, and a derived kind's first small fields
+    // take the room left after the flags: a level holds tens of thousands of components.
     GameObject* m_gameObject = nullptr;
+    std::uint64_t m_attachOrder = 0;   // rises with each component attached
+    Engine* m_listedBy = nullptr;      // the engine whose lists hold it
+    std::int32_t m_listSlot[BehaviourPhaseCount] = {-1, -1, -1};   // places in the engine's lists
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_enabledCalled = false;   // OnEnable ran and OnDisable has not yet
     bool m_started = false;
     bool m_destroyed = false;
     std::uint8_t m_inherited = 0;   // PhaseBits of the per-frame methods not overridden
-    std::int32_t m_listSlot[BehaviourPhaseCount] = {-1, -1, -1};   // places in the engine's lists
-    std::uint64_t m_attachOrder = 0;   // rises with each component attached
-    Engine* m_listedBy = nullptr;      // the engine whose lists hold it
 };
 
 // The callbacks the engine invokes; one place so GameObject and Engine agree on the order.
