@@ -12,10 +12,14 @@
 namespace engine {
 namespace {
 
+const std::string* Untagged() {
+    static const std::string untagged{kUntagged};
+    return &untagged;
+}
+
 // The one copy of each tag, never freed: objects on any thread point at these.
 const std::string* InternTag(std::string tag) {
-    static const std::string untagged{kUntagged};
-    if (tag == kUntagged) return &untagged;
+    if (tag == kUntagged) return Untagged();
     static std::mutex mutex;
     static std::set<std::string, std::less<>> tags;
     std::lock_guard lock(mutex);
@@ -26,7 +30,7 @@ const std::string* InternTag(std::string tag) {
 
 GameObject::GameObject(std::string name, Scene* scene)
     : m_name(std::move(name)),
-      m_tag(InternTag(std::string(kUntagged))),
+      m_tag(Untagged()),
       m_live(scene && scene->isLive()),
       m_scene(scene),
       m_transform(*this) {}
@@ -57,7 +61,7 @@ void GameObject::SetTag(std::string tag) {
 
 void GameObject::SetLayer(int layer) {
     if (m_layer == layer) return;
-    m_layer = layer;
+    m_layer = static_cast<std::int8_t>(layer);
     for (std::size_t i = 0; i < m_components.size(); ++i) Lifecycle::LayerChanged(*m_components[i]);
 }
 

@@ -117,8 +117,8 @@ private:
     std::string m_name;
     // Tags are few and shared by many objects: each is kept once, for the process.
     const std::string* m_tag;
-    int m_layer = 0;
     std::uint32_t m_sceneSlot = 0;   // its place in the scene's table
+    std::int8_t m_layer = 0;         // 0..31
     bool m_activeSelf = true;
     bool m_live = false;
     bool m_destroying = false;
