@@ -4,9 +4,44 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <mutex>
+#include <shared_mutex>
 #include <tuple>
+#include <typeindex>
+#include <unordered_map>
 
 namespace engine {
+namespace {
+
+struct InheritedTable {
+    std::shared_mutex mutex;
+    std::unordered_map<std::type_index, std::uint8_t> bits;
+};
+
+InheritedTable& Inherited() {
+    static InheritedTable table;
+    return table;
+}
+
+}  // namespace
+
+std::uint8_t InheritedPhasesOf(const std::type_info& type) {
+    InheritedTable& table = Inherited();
+    std::shared_lock lock(table.mutex);
+    auto found = table.bits.find(type);
+    return found == table.bits.end() ? 0 : found->second;
+}
+
+void LearnInheritedPhase(const std::type_info& type, std::uint8_t bits) {
+    InheritedTable& table = Inherited();
+    {
+        std::shared_lock lock(table.mutex);
+        auto found = table.bits.find(type);
+        if (found != table.bits.end() && (found->second & bits) == bits) return;
+    }
+    std::unique_lock lock(table.mutex);
+    table.bits[type] |= bits;
+}
 
 BehaviourList::~BehaviourList() {
     for (Component* c : m_items)

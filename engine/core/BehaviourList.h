@@ -9,6 +9,7 @@
 // when it began, each only while it is enabled, started and not destroyed. Passes allocate
 // nothing once the list has stopped growing.
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,12 @@ class Scene;
 
 enum BehaviourPhase : int { FixedUpdatePhase, UpdatePhase, LateUpdatePhase, BehaviourPhaseCount };
 constexpr std::uint8_t PhaseBit(int phase) { return static_cast<std::uint8_t>(1u << phase); }
+
+// The PhaseBits a component type is known to inherit empty: a component of it has called the
+// empty method. A type's methods are the same in every engine, so this is kept for the
+// process; a level's ten thousand tiles then never join a list they would leave at once.
+std::uint8_t InheritedPhasesOf(const std::type_info& type);
+void LearnInheritedPhase(const std::type_info& type, std::uint8_t bits);
 
 class BehaviourList {
 public:

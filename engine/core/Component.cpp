@@ -10,6 +10,11 @@ Component::~Component() {
     if (m_listedBy) m_listedBy->UnlistBehaviour(*this);
 }
 
+void Component::Inherited(BehaviourPhase phase) {
+    m_inherited |= PhaseBit(phase);
+    LearnInheritedPhase(typeid(*this), PhaseBit(phase));
+}
+
 std::string Component::ToString() const {
     return m_gameObject ? m_gameObject->name() + " (" + ShortTypeName(typeid(*this)) + ")"
                         : ShortTypeName(typeid(*this));

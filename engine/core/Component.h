@@ -57,10 +57,11 @@ protected:
     virtual void OnEnable() {}
     virtual void Start() {}
     // The engine calls these only while they may have work: the inherited empty ones tell it
-    // they have none, and are not called again.
-    virtual void FixedUpdate() { m_inherited |= PhaseBit(FixedUpdatePhase); }
-    virtual void Update() { m_inherited |= PhaseBit(UpdatePhase); }
-    virtual void LateUpdate() { m_inherited |= PhaseBit(LateUpdatePhase); }
+    // they have none, and are not called again, nor on any later component of the same type
+    // (an override never calls these).
+    virtual void FixedUpdate() { Inherited(FixedUpdatePhase); }
+    virtual void Update() { Inherited(UpdatePhase); }
+    virtual void LateUpdate() { Inherited(LateUpdatePhase); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -73,17 +74,20 @@ private:
     friend class Engine;
     friend class Lifecycle;
     friend class BehaviourList;
+    void Inherited(BehaviourPhase phase);
 
+    // In this order so that nothing pads between them, and a derived kind's first small fields
+    // take the room left after the flags: a level holds tens of thousands of components.
     GameObject* m_gameObject = nullptr;
+    std::uint64_t m_attachOrder = 0;   // rises with each component attached
+    Engine* m_listedBy = nullptr;      // the engine whose lists hold it
+    std::int32_t m_listSlot[BehaviourPhaseCount] = {-1, -1, -1};   // places in the engine's lists
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_enabledCalled = false;   // OnEnable ran and OnDisable has not yet
     bool m_started = false;
     bool m_destroyed = false;
     std::uint8_t m_inherited = 0;   // PhaseBits of the per-frame methods not overridden
-    std::int32_t m_listSlot[BehaviourPhaseCount] = {-1, -1, -1};   // places in the engine's lists
-    std::uint64_t m_attachOrder = 0;   // rises with each component attached
-    Engine* m_listedBy = nullptr;      // the engine whose lists hold it
 };
 
 // The callbacks the engine invokes; one place so GameObject and Engine agree on the order.

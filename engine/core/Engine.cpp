@@ -314,6 +314,7 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::ListBehaviours(Component& component) {
+    component.m_inherited |= InheritedPhasesOf(typeid(component));
     component.m_listedBy = this;
     for (auto& list : m_behaviours) list.Add(component);
 }
@@ -437,12 +438,12 @@ void Engine::DestroyNow(GameObject& object) {
         if (!o) continue;
         Transform& t = o->transform();
         if (t.m_parent) {
-            auto& siblings = t.m_parent->m_children;
+            auto& siblings = t.m_parent->ChildList();
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
             t.m_parent = nullptr;
         }
-        for (auto* child : t.m_children) child->m_parent = nullptr;
-        t.m_children.clear();
+        for (auto* child : t.children()) child->m_parent = nullptr;
+        t.m_children.reset();
         Scene* scene = o->scene();
         if (scene) scene->Extract(*o).reset();
     }

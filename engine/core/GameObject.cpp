@@ -6,11 +6,34 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace engine {
+namespace {
+
+const std::string* Untagged() {
+    static const std::string untagged{kUntagged};
+    return &untagged;
+}
+
+// The one copy of each tag, never freed: objects on any thread point at these.
+const std::string* InternTag(std::string tag) {
+    if (tag == kUntagged) return Untagged();
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> tags;
+    std::lock_guard lock(mutex);
+    return &*tags.insert(std::move(tag)).first;
+}
+
+}  // namespace
 
 GameObject::GameObject(std::string name, Scene* scene)
-    : m_name(std::move(name)), m_live(scene && scene->isLive()), m_scene(scene), m_transform(*this) {}
+    : m_name(std::move(name)),
+      m_tag(Untagged()),
+      m_live(scene && scene->isLive()),
+      m_scene(scene),
+      m_transform(*this) {}
 
 GameObject::~GameObject() {
     // Components go first, in reverse order of attachment, while the transform still exists.
@@ -30,17 +53,19 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetTag(std::string tag) {
-    if (m_tag == tag) return;
+    if (*m_tag == tag) return;
     if (m_scene) m_scene->Unindex(*this);
-    m_tag = std::move(tag);
+    m_tag = InternTag(std::move(tag));
     if (m_scene) m_scene->Index(*this);
 }
 
 void GameObject::SetLayer(int layer) {
     if (m_layer == layer) return;
-    m_layer = layer;
+    m_layer = static_cast<std::int8_t>(layer);
     for (std::size_t i = 0; i < m_components.size(); ++i) Lifecycle::LayerChanged(*m_components[i]);
 }
+
+void GameObject::ReserveComponents(std::size_t count) { m_components.reserve(count); }
 
 bool GameObject::IsDetached(const Component& c) { return c.m_destroyed; }
 

@@ -24,9 +24,9 @@ public:
 
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& tag() const { return m_tag; }
+    const std::string& tag() const { return *m_tag; }
     void SetTag(std::string tag);   // refiles the object in its scene's tag index
-    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    bool CompareTag(std::string_view tag) const { return *m_tag == tag; }
     int layer() const { return m_layer; }
     void SetLayer(int layer);   // tells the components when it changes
     std::string ToString() const override { return m_name; }
@@ -52,6 +52,9 @@ public:
         return ref;
     }
     void Attach(std::unique_ptr<Component> component);
+    // Room for count components, where the maker knows how many it attaches (each growth of
+    // the list would leave it larger than it needs).
+    void ReserveComponents(std::size_t count);
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
     template <class T> T* GetComponent() const {
@@ -112,13 +115,14 @@ private:
     void RefreshActivation();
 
     std::string m_name;
-    std::string m_tag{kUntagged};
-    int m_layer = 0;
+    // Tags are few and shared by many objects: each is kept once, for the process.
+    const std::string* m_tag;
+    std::uint32_t m_sceneSlot = 0;   // its place in the scene's table
+    std::int8_t m_layer = 0;         // 0..31
     bool m_activeSelf = true;
     bool m_live = false;
     bool m_destroying = false;
     Scene* m_scene;
-    std::size_t m_sceneSlot = 0;     // its place in the scene's table
     std::uint64_t m_sceneOrder = 0;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -28,7 +28,7 @@ Scene::~Scene() {
         GameObject& go = **it;
         if (go.scene() != this) continue;   // a child filed in another scene stays there
         if (auto* parent = go.transform().parent()) {
-            auto& siblings = parent->m_children;
+            auto& siblings = parent->ChildList();
             // Leaves go last-child first, so the search from the back ends at once.
             auto found = std::find(siblings.rbegin(), siblings.rend(), &go.transform());
             if (found != siblings.rend()) siblings.erase(std::next(found).base());
@@ -39,7 +39,7 @@ Scene::~Scene() {
     while (!m_objects.empty()) {
         if (auto& last = m_objects.back(); last)
             if (auto* parent = last->transform().parent()) {
-                auto& siblings = parent->m_children;
+                auto& siblings = parent->ChildList();
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), &last->transform()), siblings.end());
             }
         m_objects.pop_back();
@@ -80,15 +80,15 @@ const std::vector<GameObject*>& Scene::Tagged(std::string_view tag) const {
 }
 
 void Scene::Index(GameObject& object) {
-    if (object.m_tag == kUntagged) return;
-    auto& list = m_tagged[object.m_tag];
+    if (*object.m_tag == kUntagged) return;
+    auto& list = m_tagged[*object.m_tag];
     auto at = std::upper_bound(list.begin(), list.end(), object.m_sceneOrder,
                                [](std::uint64_t order, const GameObject* o) { return order < o->m_sceneOrder; });
     list.insert(at, &object);
 }
 
 void Scene::Unindex(GameObject& object) {
-    auto found = m_tagged.find(object.m_tag);
+    auto found = m_tagged.find(*object.m_tag);
     if (found == m_tagged.end()) return;
     std::erase(found->second, &object);
 }
@@ -106,12 +106,12 @@ std::unique_ptr<GameObject> Scene::Extract(GameObject& object) {
 void Scene::Compact() {
     std::erase(m_objects, nullptr);
     m_holes = 0;
-    for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_sceneSlot = i;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_sceneSlot = static_cast<std::uint32_t>(i);
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->m_scene = this;
-    object->m_sceneSlot = m_objects.size();
+    object->m_sceneSlot = static_cast<std::uint32_t>(m_objects.size());
     object->m_sceneOrder = g_nextSceneOrder.fetch_add(1, std::memory_order_relaxed);
     Index(*object);
     m_objects.push_back(std::move(object));

@@ -35,9 +35,19 @@ Transform::~Transform() = default;
 
 std::string Transform::ToString() const { return m_gameObject->name() + " (Transform)"; }
 
+const std::vector<Transform*>& Transform::children() const {
+    static const std::vector<Transform*> none;
+    return m_children ? *m_children : none;
+}
+
+std::vector<Transform*>& Transform::ChildList() {
+    if (!m_children) m_children = std::make_unique<std::vector<Transform*>>();
+    return *m_children;
+}
+
 void Transform::Changed() {
     for (auto& c : m_gameObject->components()) Lifecycle::TransformChanged(*c);
-    for (auto* child : m_children) child->Changed();
+    for (auto* child : children()) child->Changed();
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
@@ -147,12 +157,12 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     bool wasActive = m_gameObject->activeInHierarchy();
 
     if (m_parent) {
-        auto& siblings = m_parent->m_children;
+        auto& siblings = m_parent->ChildList();
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = newParent;
     if (newParent) {
-        newParent->m_children.push_back(this);
+        newParent->ChildList().push_back(this);
         Scene* target = newParent->m_gameObject->scene();
         if (target && target != m_gameObject->scene() && m_gameObject->scene())
             target->MoveSubtreeFrom(*m_gameObject->scene(), *m_gameObject);
@@ -176,7 +186,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 Transform* Transform::Find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
-    for (auto* child : m_children) {
+    for (auto* child : children()) {
         if (child->m_gameObject->name() != head) continue;
         if (slash == std::string_view::npos) return child;
         if (auto* found = child->Find(path.substr(slash + 1))) return found;
@@ -186,13 +196,13 @@ Transform* Transform::Find(std::string_view path) const {
 
 int Transform::GetSiblingIndex() const {
     if (!m_parent) return 0;
-    auto& s = m_parent->m_children;
+    auto& s = m_parent->ChildList();
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!m_parent) return;
-    auto& s = m_parent->m_children;
+    auto& s = m_parent->ChildList();
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);

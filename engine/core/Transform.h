@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -64,9 +65,9 @@ public:
     Transform& root();
     // keepWorld: the world position, rotation and scale stay as they were.
     void SetParent(Transform* newParent, bool keepWorld = true);
-    std::size_t childCount() const { return m_children.size(); }
-    Transform* GetChild(std::size_t index) const { return m_children.at(index); }
-    const std::vector<Transform*>& children() const { return m_children; }
+    std::size_t childCount() const { return children().size(); }
+    Transform* GetChild(std::size_t index) const { return children().at(index); }
+    const std::vector<Transform*>& children() const;
     Transform* Find(std::string_view childName) const;   // direct child by name, or a/b/c path
     bool IsChildOf(const Transform& other) const;        // other is this or an ancestor
     int GetSiblingIndex() const;
@@ -77,10 +78,12 @@ private:
     friend class Scene;
     friend class Engine;
     void Changed();   // tells this subtree's components that their world pose moved
+    std::vector<Transform*>& ChildList();   // made on first use
 
     GameObject* m_gameObject;
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    // Most objects have no children (a level's tiles): the list is made with the first.
+    std::unique_ptr<std::vector<Transform*>> m_children;
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};

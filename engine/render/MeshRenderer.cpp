@@ -19,8 +19,13 @@ void MeshRenderer::SetMesh(PrimitiveMesh mesh) {
     LookChanged();
 }
 
+const std::vector<MeshPart>& MeshRenderer::parts() const {
+    static const std::vector<MeshPart> none;
+    return m_Parts ? *m_Parts : none;
+}
+
 void MeshRenderer::SetParts(std::vector<MeshPart> parts) {
-    m_Parts = std::move(parts);
+    m_Parts = parts.empty() ? nullptr : std::make_unique<std::vector<MeshPart>>(std::move(parts));
     LookChanged();
 }
 

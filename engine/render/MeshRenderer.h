@@ -61,7 +61,7 @@ public:
     PrimitiveMesh mesh() const { return m_Mesh; }
     void SetMesh(PrimitiveMesh mesh);
     // When not empty, drawn instead of mesh().
-    const std::vector<MeshPart>& parts() const { return m_Parts; }
+    const std::vector<MeshPart>& parts() const;
     void SetParts(std::vector<MeshPart> parts);
     // Static renderers (tiles) may be cached by the backend until the static version changes.
     bool isStatic() const { return m_Static; }
@@ -84,7 +84,7 @@ public:
     template <class F>
     void Fields(F& f) {
         f("m_Mesh", m_Mesh);
-        f("m_Parts", m_Parts);
+        PartsField(f);
         f("m_Material", m_Material);
         f("m_Static", m_Static);
     }
@@ -100,17 +100,25 @@ private:
     friend class RenderCollector;
     friend class RenderWorld;
     void LookChanged();
+    // The parts read and written as a list; only a composed mesh keeps one.
+    template <class F>
+    void PartsField(F& f) {
+        std::vector<MeshPart> parts = this->parts();
+        f("m_Parts", parts);
+        m_Parts = parts.empty() ? nullptr : std::make_unique<std::vector<MeshPart>>(std::move(parts));
+    }
 
+    // Small fields first: they fill the room the component's flags leave.
     PrimitiveMesh m_Mesh = PrimitiveMesh::Cube;
-    std::vector<MeshPart> m_Parts;
-    Ref<Material> m_Material;
     bool m_Static = false;
+    bool m_worldDirty = true;
+    std::uint32_t m_slot = 0;   // index in the render world's list
+    Ref<Material> m_Material;
+    std::unique_ptr<std::vector<MeshPart>> m_Parts;   // none: the plain mesh
 
     std::unique_ptr<Material> m_instance;
     glm::mat4 m_world{1.0f};
-    bool m_worldDirty = true;
     RenderWorld* m_registeredIn = nullptr;
-    std::size_t m_slot = 0;                    // index in the render world's list
     const Material* m_seenMaterial = nullptr;  // what the static batch was made with
     std::uint64_t m_seenVersion = 0;
 };

@@ -19,7 +19,7 @@ void EraseKeepingOrder(std::vector<T*>& list, T& item) {
 
 void RenderWorld::Add(MeshRenderer& renderer) {
     renderer.m_registeredIn = this;
-    renderer.m_slot = m_renderers.size();
+    renderer.m_slot = static_cast<std::uint32_t>(m_renderers.size());
     m_renderers.push_back(&renderer);
     if (renderer.isStatic()) StaticChanged();
 }
@@ -29,7 +29,7 @@ void RenderWorld::Remove(MeshRenderer& renderer) {
     std::size_t slot = renderer.m_slot;
     if (slot >= m_renderers.size() || m_renderers[slot] != &renderer) return;
     m_renderers[slot] = m_renderers.back();
-    m_renderers[slot]->m_slot = slot;
+    m_renderers[slot]->m_slot = static_cast<std::uint32_t>(slot);
     m_renderers.pop_back();
     renderer.m_registeredIn = nullptr;
     if (renderer.isStatic()) StaticChanged();

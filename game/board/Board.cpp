@@ -73,6 +73,9 @@ void Board::ChangeCounter(Counter counter, std::int32_t count, CounterPanel pane
 }
 
 void Board::PlaceTile(Tile& tile) {
+    // The tiles of a level played before go before the list grows for the next one's.
+    if (m_tileObjects.size() == m_tileObjects.capacity())
+        std::erase_if(m_tileObjects, [](const engine::Ref<engine::GameObject>& object) { return !object; });
     m_tileObjects.emplace_back(&tile.gameObject());
     m_cellsStale = true;
 }

@@ -223,6 +223,7 @@ engine::GameObject& BuildPlainTile(engine::Scene& scene, const PlainTile& tile, 
     engine::GameObject& object = scene.CreateObject(TileName(tile.cell));
     object.SetLayer(layer);
     object.transform().SetLocalPosition(glm::vec3(tile.cell) * GridGeometry::tileSize);
+    object.ReserveComponents(3);
     object.AddComponent<engine::BoxCollider>();
     object.AddComponent<engine::MeshRenderer>().SetStatic(true);
     Tile& made = object.AddComponent<Tile>();

@@ -52,17 +52,38 @@ bool Tile::IsDirectionValid(EntityOrientation orientation, InputDirections direc
     return false;
 }
 
-void Tile::AddObject(engine::GameObject* obj) { m_objectsOnTile.emplace_back(obj); }
+Tile::Aside& Tile::aside() {
+    if (!m_aside) m_aside = std::make_unique<Aside>();
+    return *m_aside;
+}
+
+const std::vector<engine::Ref<engine::GameObject>>& Tile::GetObjectsOnTile() const {
+    static const std::vector<engine::Ref<engine::GameObject>> none;
+    return m_aside ? m_aside->objectsOnTile : none;
+}
+
+void Tile::AddObject(engine::GameObject* obj) { aside().objectsOnTile.emplace_back(obj); }
 
 void Tile::RemoveObject(engine::GameObject* obj) {
-    auto it = std::find(m_objectsOnTile.begin(), m_objectsOnTile.end(), engine::Ref<engine::GameObject>(obj));
-    if (it != m_objectsOnTile.end()) m_objectsOnTile.erase(it);
+    if (!m_aside) return;
+    auto& objects = m_aside->objectsOnTile;
+    auto it = std::find(objects.begin(), objects.end(), engine::Ref<engine::GameObject>(obj));
+    if (it != objects.end()) objects.erase(it);
+}
+
+std::vector<engine::Ref<engine::MeshRenderer>> Tile::MeshRenderers() const {
+    if (m_renderer.IsSet()) return {m_renderer};
+    return m_aside ? m_aside->meshRenderers : std::vector<engine::Ref<engine::MeshRenderer>>{};
 }
 
 void Tile::Awake() {
     Board::Current().PlaceTile(*this);
-    for (auto* renderer : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-        m_meshRenderers.emplace_back(renderer);
+    const auto renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
+    if (renderers.size() == 1) {
+        m_renderer = renderers.front();
+        return;
+    }
+    for (auto* renderer : renderers) aside().meshRenderers.emplace_back(renderer);
 }
 
 // Only the ending tile answers a move, so only it listens: a level's other tiles cost a move
@@ -89,7 +110,7 @@ double Now() { return engine::Engine::Current().time().time; }
 void Tile::OnPlayerMoved(PlayerMovedEvent) {
     if (!m_isEndingTile) return;
     const double due = Now() + kCheckDelay;   // as the routine reckons it
-    m_pendingChecks.push_back({due, Invoke([this] { CheckComesDue(); }, kCheckDelay)});
+    aside().pendingChecks.push_back({due, Invoke([this] { CheckComesDue(); }, kCheckDelay)});
 }
 
 // A check put back with a position: due at the same time after it as it was after the capture.
@@ -99,34 +120,38 @@ engine::Routine Tile::CheckAt(double due) {
 }
 
 void Tile::CheckComesDue() {
-    if (!m_pendingChecks.empty()) m_pendingChecks.erase(m_pendingChecks.begin());
+    if (m_aside && !m_aside->pendingChecks.empty()) m_aside->pendingChecks.erase(m_aside->pendingChecks.begin());
     CheckForPlayer();
 }
 
 void Tile::CapturePart(PositionWriter& out) const {
     out.Bool(m_hasSentEndOfLevelEvent);
     PositionWriter aside = out.Aside();
-    aside.Int(static_cast<std::int32_t>(m_pendingChecks.size()));
-    for (const PendingCheck& check : m_pendingChecks) aside.Double(check.due - Now());
+    const std::vector<PendingCheck> none;
+    const std::vector<PendingCheck>& checks = m_aside ? m_aside->pendingChecks : none;
+    aside.Int(static_cast<std::int32_t>(checks.size()));
+    for (const PendingCheck& check : checks) aside.Double(check.due - Now());
 }
 
 bool Tile::RestorePart(PositionReader& in) {
     m_hasSentEndOfLevelEvent = in.Bool();
-    for (const PendingCheck& check : m_pendingChecks) StopCoroutine(check.routine);
-    m_pendingChecks.clear();
+    if (m_aside) {
+        for (const PendingCheck& check : m_aside->pendingChecks) StopCoroutine(check.routine);
+        m_aside->pendingChecks.clear();
+    }
     PositionReader& aside = in.Aside();
     const std::int32_t checks = aside.Int();
     for (std::int32_t i = 0; i < checks && !aside.failed(); ++i) {
         const double due = Now() + aside.Double();
-        m_pendingChecks.push_back({due, StartCoroutine(CheckAt(due))});
+        this->aside().pendingChecks.push_back({due, StartCoroutine(CheckAt(due))});
     }
     return true;
 }
 
 engine::GameObject* Tile::HeroOnTile() const {
-    auto hero = std::find_if(m_objectsOnTile.begin(), m_objectsOnTile.end(),
-                             [](const auto& o) { return o && o->CompareTag("Player"); });
-    return hero == m_objectsOnTile.end() ? nullptr : hero->get();
+    const auto& objects = GetObjectsOnTile();
+    auto hero = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o && o->CompareTag("Player"); });
+    return hero == objects.end() ? nullptr : hero->get();
 }
 
 bool Tile::LitFor(const engine::GameObject& hero) const {

@@ -14,6 +14,7 @@
 #include "game/grid/LevelGrid.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -42,7 +43,7 @@ public:
     void AddObject(engine::GameObject* obj);      // no duplicate check
     void RemoveObject(engine::GameObject* obj);   // the first occurrence, if any
     // The live list, in order of arrival.
-    const std::vector<engine::Ref<engine::GameObject>>& GetObjectsOnTile() const { return m_objectsOnTile; }
+    const std::vector<engine::Ref<engine::GameObject>>& GetObjectsOnTile() const;
 
     void OnPlayerMoved(Quenvale::Events::PlayerMovedEvent anEvent);
     void CheckForPlayer();
@@ -63,7 +64,7 @@ public:
     // Every mesh renderer on the tile's object and below it, inactive ones included, as
     // collected when the tile was created. (This engine's renderers hold their own mesh, so
     // there is no separate list of mesh filters.)
-    const std::vector<engine::Ref<engine::MeshRenderer>>& MeshRenderers() const { return m_meshRenderers; }
+    std::vector<engine::Ref<engine::MeshRenderer>> MeshRenderers() const;
 
     // What a plain tile of a level source is made of, set at once (no lists made on the way).
     void SetFlags(bool isStartingTile, bool isEndingTile, bool isCrackedTile);
@@ -115,13 +116,21 @@ private:
         double due;   // scaled time
         engine::RoutineHandle routine;
     };
-    std::vector<PendingCheck> m_pendingChecks;
     engine::Routine CheckAt(double due);
     void CheckComesDue();
     bool m_listening = false;   // subscribed to PlayerMovedEvent (or asked to be)
     DirectionSet m_topDirections = 0;
     DirectionSet m_rightDirections = 0;
     DirectionSet m_backDirections = 0;
-    std::vector<engine::Ref<engine::GameObject>> m_objectsOnTile;
-    std::vector<engine::Ref<engine::MeshRenderer>> m_meshRenderers;
+    // What most of a level's tiles never have (nothing stands on them, they end nothing, they
+    // have one renderer of their own) lives aside, made the first time it is needed: a level
+    // holds thousands of tiles.
+    struct Aside {
+        std::vector<engine::Ref<engine::GameObject>> objectsOnTile;
+        std::vector<PendingCheck> pendingChecks;
+        std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;   // when not just m_renderer
+    };
+    Aside& aside();
+    std::unique_ptr<Aside> m_aside;
+    engine::Ref<engine::MeshRenderer> m_renderer;   // the only one collected, if there was just one
 };
