@@ -72,15 +72,16 @@ void Tile::RemoveObject(engine::GameObject* obj) {
 }
 
 std::vector<engine::Ref<engine::MeshRenderer>> Tile::MeshRenderers() const {
-    if (m_renderer.IsSet()) return {m_renderer};
+    if (m_ownRenderer) return {engine::Ref<engine::MeshRenderer>(GetComponent<engine::MeshRenderer>())};
     return m_aside ? m_aside->meshRenderers : std::vector<engine::Ref<engine::MeshRenderer>>{};
 }
 
 void Tile::Awake() {
     Board::Current().PlaceTile(*this);
     const auto renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
-    if (renderers.size() == 1) {
-        m_renderer = renderers.front();
+    // Most tiles have one renderer, on the tile itself: that needs no list.
+    if (renderers.size() == 1 && &renderers.front()->gameObject() == &gameObject()) {
+        m_ownRenderer = true;
         return;
     }
     for (auto* renderer : renderers) aside().meshRenderers.emplace_back(renderer);

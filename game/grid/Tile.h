@@ -119,6 +119,7 @@ private:
     engine::Routine CheckAt(double due);
     void CheckComesDue();
     bool m_listening = false;   // subscribed to PlayerMovedEvent (or asked to be)
+    bool m_ownRenderer = false;   // the only renderer collected is the tile's own
     DirectionSet m_topDirections = 0;
     DirectionSet m_rightDirections = 0;
     DirectionSet m_backDirections = 0;
@@ -128,9 +129,8 @@ private:
     struct Aside {
         std::vector<engine::Ref<engine::GameObject>> objectsOnTile;
         std::vector<PendingCheck> pendingChecks;
-        std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;   // when not just m_renderer
+        std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;   // when not just the own one
     };
     Aside& aside();
     std::unique_ptr<Aside> m_aside;
-    engine::Ref<engine::MeshRenderer> m_renderer;   // the only one collected, if there was just one
 };
