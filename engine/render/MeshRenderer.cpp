@@ -55,13 +55,7 @@ const Material& MeshRenderer::drawnMaterial() const {
     return PlainWhite();
 }
 
-const glm::mat4& MeshRenderer::localToWorld() {
-    if (m_worldDirty) {
-        m_world = transform().localToWorldMatrix();
-        m_worldDirty = false;
-    }
-    return m_world;
-}
+glm::mat4 MeshRenderer::localToWorld() const { return transform().localToWorldMatrix(); }
 
 void MeshRenderer::CopyRuntimeState(const MeshRenderer& original) {
     if (original.m_instance) m_instance = original.m_instance->Clone();
@@ -73,10 +67,7 @@ void MeshRenderer::OnDisable() {
     if (m_registeredIn) m_registeredIn->Remove(*this);
 }
 
-void MeshRenderer::OnTransformChanged() {
-    m_worldDirty = true;
-    LookChanged();
-}
+void MeshRenderer::OnTransformChanged() { LookChanged(); }
 
 void MeshRenderer::LookChanged() {
     if (m_Static && m_registeredIn) m_registeredIn->StaticChanged();

@@ -78,8 +78,9 @@ public:
     // The material drawn: the own copy, else the shared one, else plain white.
     const Material& drawnMaterial() const;
 
-    // Object to world, recomputed only after the transform moved.
-    const glm::mat4& localToWorld();
+    // Object to world, from the transform each time: a level's thousands of renderers never
+    // move, and a cached matrix would be most of their weight.
+    glm::mat4 localToWorld() const;
 
     template <class F>
     void Fields(F& f) {
@@ -111,13 +112,11 @@ private:
     // Small fields first: they fill the room the component's flags leave.
     PrimitiveMesh m_Mesh = PrimitiveMesh::Cube;
     bool m_Static = false;
-    bool m_worldDirty = true;
     std::uint32_t m_slot = 0;   // index in the render world's list
     Ref<Material> m_Material;
     std::unique_ptr<std::vector<MeshPart>> m_Parts;   // none: the plain mesh
 
     std::unique_ptr<Material> m_instance;
-    glm::mat4 m_world{1.0f};
     RenderWorld* m_registeredIn = nullptr;
     const Material* m_seenMaterial = nullptr;  // what the static batch was made with
     std::uint64_t m_seenVersion = 0;

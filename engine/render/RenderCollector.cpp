@@ -16,6 +16,18 @@ glm::mat4 PartMatrix(const MeshPart& part) {
            glm::scale(glm::mat4(1.0f), part.scale);
 }
 
+// The transform's local matrix built straight from its parts: the same numbers as the
+// translate * rotate * scale product (up to the sign of a zero), at a fraction of the cost.
+glm::mat4 LocalPose(const Transform& t) {
+    glm::mat4 m = glm::mat4_cast(t.localRotation());
+    const glm::vec3 s = t.localScale();
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = glm::vec4(t.localPosition(), 1.0f);
+    return m;
+}
+
 }  // namespace
 
 void RenderCollector::Collect(Engine& engine, RenderList& out) {
@@ -24,6 +36,11 @@ void RenderCollector::Collect(Engine& engine, RenderList& out) {
     out.shadows.clear();
     out.lights.clear();
 
+    // Renderers keep no world matrix; siblings (a level's tiles) share their parent's, made
+    // once a frame.
+    const Transform* lastParent = nullptr;
+    glm::mat4 parentWorld(1.0f);
+    bool parentMoves = false;   // parentWorld is not the identity (a level root usually is)
     for (MeshRenderer* r : world.renderers()) {
         const Material& material = r->drawnMaterial();
         if (r->isStatic() && (&material != r->m_seenMaterial || material.version() != r->m_seenVersion)) {
@@ -32,7 +49,14 @@ void RenderCollector::Collect(Engine& engine, RenderList& out) {
             r->m_seenVersion = material.version();
             world.StaticChanged();
         }
-        const glm::mat4& model = r->localToWorld();
+        const Transform& transform = r->transform();
+        const Transform* parent = transform.parent();
+        if (parent && parent != lastParent) {
+            parentWorld = parent->localToWorldMatrix();
+            parentMoves = parentWorld != glm::mat4(1.0f);
+            lastParent = parent;
+        }
+        const glm::mat4 model = parent && parentMoves ? parentWorld * LocalPose(transform) : LocalPose(transform);
         glm::vec4 color = material.color();
         glm::vec3 emission = material.emission();
         if (r->parts().empty()) {

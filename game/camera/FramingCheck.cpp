@@ -57,7 +57,7 @@ std::optional<WorldBox> DrawnBounds(engine::GameObject& object, bool withChildre
         withChildren ? object.GetComponentsInChildren<engine::MeshRenderer>() : object.GetComponents<engine::MeshRenderer>();
     for (engine::MeshRenderer* r : renderers) {
         if (!r->isActiveAndEnabled()) continue;
-        const glm::mat4& model = r->localToWorld();
+        const glm::mat4 model = r->localToWorld();
         if (r->parts().empty()) {
             Grow(box, model, r->mesh());
             continue;
