@@ -82,11 +82,12 @@ private:
     std::uint64_t m_attachOrder = 0;   // rises with each component attached
     Engine* m_listedBy = nullptr;      // the engine whose lists hold it
     std::int32_t m_listSlot[BehaviourPhaseCount] = {-1, -1, -1};   // places in the engine's lists
-    bool m_enabled = true;
-    bool m_awoken = false;
-    bool m_enabledCalled = false;   // OnEnable ran and OnDisable has not yet
-    bool m_started = false;
-    bool m_destroyed = false;
+    // Bits, so that a renderer's or collider's own fields fit the room left after them.
+    bool m_enabled : 1 = true;
+    bool m_awoken : 1 = false;
+    bool m_enabledCalled : 1 = false;   // OnEnable ran and OnDisable has not yet
+    bool m_started : 1 = false;
+    bool m_destroyed : 1 = false;
     std::uint8_t m_inherited = 0;   // PhaseBits of the per-frame methods not overridden
 };
 

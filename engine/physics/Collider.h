@@ -43,12 +43,15 @@ protected:
         f("m_Center", m_Center);
     }
 
+    // In this order so that nothing pads between them (a level holds a collider a tile).
     bool m_IsTrigger = false;
-    glm::vec3 m_Center{0.0f};
 
 private:
-    PhysicsScene* m_physics = nullptr;
     ColliderId m_id;
+    PhysicsScene* m_physics = nullptr;
+
+protected:
+    glm::vec3 m_Center{0.0f};
 };
 
 }  // namespace engine

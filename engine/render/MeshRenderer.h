@@ -113,13 +113,15 @@ private:
     PrimitiveMesh m_Mesh = PrimitiveMesh::Cube;
     bool m_Static = false;
     std::uint32_t m_slot = 0;   // index in the render world's list
+    // The low half of the drawn material's version when the static batch was made: a stale
+    // batch would take exactly 2^32 edits of one material between two frames.
+    std::uint32_t m_seenVersion = 0;
     Ref<Material> m_Material;
     std::unique_ptr<std::vector<MeshPart>> m_Parts;   // none: the plain mesh
 
     std::unique_ptr<Material> m_instance;
     RenderWorld* m_registeredIn = nullptr;
     const Material* m_seenMaterial = nullptr;  // what the static batch was made with
-    std::uint64_t m_seenVersion = 0;
 };
 
 }  // namespace engine

@@ -43,10 +43,11 @@ void RenderCollector::Collect(Engine& engine, RenderList& out) {
     bool parentMoves = false;   // parentWorld is not the identity (a level root usually is)
     for (MeshRenderer* r : world.renderers()) {
         const Material& material = r->drawnMaterial();
-        if (r->isStatic() && (&material != r->m_seenMaterial || material.version() != r->m_seenVersion)) {
+        const auto version = static_cast<std::uint32_t>(material.version());
+        if (r->isStatic() && (&material != r->m_seenMaterial || version != r->m_seenVersion)) {
             // A tint or keyword change on a static renderer invalidates the backend's batch.
             r->m_seenMaterial = &material;
-            r->m_seenVersion = material.version();
+            r->m_seenVersion = version;
             world.StaticChanged();
         }
         const Transform& transform = r->transform();
