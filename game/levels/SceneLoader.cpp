@@ -107,10 +107,7 @@ void SceneLoader::OnLoadScene(const LoadSceneEvent& evt) {
         // Left (or restarted) while the closing words were read: the level was won all the same.
         m_endWaitsForWords = false;
         StopCoroutine(m_endOfLevel);
-        if (LevelAsset* won = m_playingUnlisted ? nullptr : EndingLevel()) {
-            const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
-            RecordWin(*won, history ? history->Moves() : 0);
-        }
+        if (LevelAsset* won = m_playingUnlisted ? nullptr : EndingLevel()) RecordWin(*won);
         m_unlistedCheckpoint = 0;
     }
     // Leaving a level opened alone (for the main menu) ends playing it; a restart does not.
@@ -189,9 +186,7 @@ engine::Routine SceneLoader::EndOfLevel() {
     // The last level of the list ends the game: its ending card instead of a result.
     const bool ending = found != m_levels.end() && next == m_levels.size();
     if (current) {
-        const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
-        const std::size_t moves = history ? history->Moves() : 0;
-        RecordWin(*current, moves);
+        const std::size_t moves = RecordWin(*current);
         if (ending) engine::Log::Info("The game ends: {}", EndingText());
         if (m_result && ending) m_result->ShowEnding(m_endingTitle, EndingText());
         else if (m_result) m_result->Show(current->LevelName(), moves, current->Par(), LevelProgress::BestMoves(*current));
@@ -223,9 +218,12 @@ engine::Routine SceneLoader::EndOfLevel() {
 
 LevelAsset* SceneLoader::EndingLevel() const { return m_currentLevel ? m_currentLevel.get() : LevelOfActiveScene(); }
 
-void SceneLoader::RecordWin(LevelAsset& level, std::size_t moves) {
+std::size_t SceneLoader::RecordWin(LevelAsset& level) {
+    const UndoHistory* history = engine::Engine::Current().FindService<UndoHistory>();
+    const std::size_t moves = history ? history->Moves() : 0;
     LevelProgress::RecordFinished(level, moves);
     if (level.LastCheckpoint()) level.LastCheckpoint()->ResetValue();
+    return moves;
 }
 
 bool SceneLoader::CancelSceneChange() {

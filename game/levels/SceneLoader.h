@@ -91,8 +91,9 @@ private:
     engine::Routine EndOfLevel();
     // The level whose end is under way: the one chosen, or the one of the scene played.
     LevelAsset* EndingLevel() const;
-    // Counts the level just won as finished in `moves` and forgets its checkpoint.
-    static void RecordWin(LevelAsset& level, std::size_t moves);
+    // Counts the level just won as finished in the moves made and forgets its checkpoint;
+    // returns the moves.
+    static std::size_t RecordWin(LevelAsset& level);
     // Sets m_lastLoadFailed when the engine could not load the scene.
     engine::Routine LoadSceneAsync(std::int32_t buildIndex, bool fadeOut = true);
     engine::Routine ScreenFade(float from, float to);
